@@ -1,0 +1,40 @@
+# Shared by the README's commands: package checks and the build directories.
+# shellcheck shell=bash
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# What building the program needs, and what the test suite needs on top.
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
+  clang libclang-rt-14-dev)
+
+# Installs whichever of the named Debian packages are missing, and nothing
+# when all are there.
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "error: these Debian packages are missing: ${missing[*]}" >&2
+    echo "       run this command as root, or install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing Debian packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || { echo "error: apt-get update failed" >&2; exit 1; }
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    { echo "error: could not install: ${missing[*]}" >&2; exit 1; }
+}
+
+# configure_build DIR [CMAKE OPTIONS...]: configures DIR once; later runs only
+# build what changed.
+configure_build() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$top" -B "$dir" -G Ninja "$@" || exit 1
+  fi
+  cmake --build "$dir" || exit 1
+}
