@@ -1,0 +1,145 @@
+#include "form.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quendle::ui {
+
+namespace {
+
+int ScaleBy(int v, double factor) {
+    return static_cast<int>(std::lround(v * factor));
+}
+
+} // namespace
+
+TForm* FormOf(const QWidget* control) {
+    return control ? qobject_cast<TForm*>(control->window()) : nullptr;
+}
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {
+    // The window's colour is the palette's button face, so a dark desktop
+    // theme gives a dark window.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+}
+
+void TForm::SetFontName(const QString& name) {
+    font_name_ = name;
+    ApplyFont();
+}
+
+void TForm::SetFontHeight(int height) {
+    font_height_ = height;
+    ApplyFont();
+}
+
+void TForm::ApplyFont() {
+    if (font_name_.isEmpty() && font_height_ == 0)
+        return;
+    QFont f = font();
+    if (!font_name_.isEmpty()) {
+        // Where the stored face is missing the desktop's sans-serif stands in.
+        f.setFamilies({font_name_, QStringLiteral("sans-serif")});
+        f.setStyleHint(QFont::SansSerif);
+    }
+    if (font_height_ != 0) {
+        const double ratio = double(logicalDpiY()) / pixels_per_inch_;
+        f.setPixelSize(std::max(1, ScaleBy(std::abs(font_height_), ratio)));
+    }
+    setFont(f);
+}
+
+void TForm::Loaded() {
+    ApplyFont();
+    scale_ = 1.0;
+    if (logicalDpiY() != pixels_per_inch_) {
+        // On another display setting the font has already grown with the
+        // display; the layout follows the font's measured height.
+        scale_ = double(QFontMetrics(font()).height()) / text_height_;
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect g = child->geometry();
+            child->setGeometry(ScaleBy(g.x(), scale_), ScaleBy(g.y(), scale_), ScaleBy(g.width(), scale_),
+                               ScaleBy(g.height(), scale_));
+        }
+        width_ = ScaleBy(width_, scale_);
+        height_ = ScaleBy(height_, scale_);
+    }
+    // The user may resize the window, but never so far that a control is cut.
+    setMinimumSize(MinimumClientSize());
+    resize(std::max(width_, minimumWidth()), std::max(height_, minimumHeight()));
+    move(left_, top_);
+}
+
+QSize TForm::MinimumClientSize() const {
+    QRect extent;
+    for (const QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        extent |= child->geometry();
+    return {extent.right() + 1, extent.bottom() + 1};
+}
+
+void TForm::FitOuterSize() {
+    if (placed_ || !isVisible() || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // no frame known yet, or none at all: the client is the outer size
+    placed_ = true;
+    const QSize client(width_ - frame.left() - frame.right(), height_ - frame.top() - frame.bottom());
+    resize(client.expandedTo(minimumSize()));
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitOuterSize();
+}
+
+bool TForm::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest:
+        // The window manager tells the frame's size only once the window is
+        // mapped; fit the outer size as soon as it is known.
+        FitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TForm::SetTabOrderOf(QWidget* control, int order) {
+    std::erase(tab_order_, control);
+    const auto at = std::clamp<std::ptrdiff_t>(order, 0, std::ssize(tab_order_));
+    tab_order_.insert(tab_order_.begin() + at, control);
+    for (std::size_t i = 0; i + 1 < tab_order_.size(); ++i)
+        QWidget::setTabOrder(tab_order_[i], tab_order_[i + 1]);
+}
+
+int TForm::TabOrderOf(const QWidget* control) const {
+    const auto it = std::find(tab_order_.begin(), tab_order_.end(), control);
+    return it == tab_order_.end() ? -1 : int(it - tab_order_.begin());
+}
+
+void TForm::FocusNeighbour(QWidget* from, bool forward) {
+    const int n = int(tab_order_.size());
+    const int at = TabOrderOf(from);
+    if (at < 0 || n == 0)
+        return;
+    for (int step = 1; step < n; ++step) {
+        QWidget* candidate = tab_order_[(at + (forward ? step : n - step)) % n];
+        if (candidate->isEnabled() && candidate->isVisible()) {
+            candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace quendle::ui

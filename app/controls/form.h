@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+namespace quendle::ui {
+
+// A top-level window laid out in pixels from a stored description. It keeps
+// its controls' tab order, places its outer frame (caption bar and borders
+// included) where the description says, and scales the layout when the
+// display's setting differs from the one the layout was made for.
+class TForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
+    Q_PROPERTY(int FontHeight READ FontHeight WRITE SetFontHeight)
+    Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)
+    Q_PROPERTY(int TextHeight READ TextHeight WRITE SetTextHeight)
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    // The outer frame's position and size, in the layout's pixels.
+    int Left() const { return left_; }
+    void SetLeft(int v) { left_ = v; }
+    int Top() const { return top_; }
+    void SetTop(int v) { top_ = v; }
+    int Width() const { return width_; }
+    void SetWidth(int v) { width_ = v; }
+    int Height() const { return height_; }
+    void SetHeight(int v) { height_ = v; }
+    QString FontName() const { return font_name_; }
+    void SetFontName(const QString& name);
+    // Negative: the character height in pixels, as the layout's display shows it.
+    int FontHeight() const { return font_height_; }
+    void SetFontHeight(int height);
+    int PixelsPerInch() const { return pixels_per_inch_; }
+    void SetPixelsPerInch(int v) { pixels_per_inch_ = v; }
+    int TextHeight() const { return text_height_; }
+    void SetTextHeight(int v) { text_height_ = v; }
+
+    // Called once the stored description has been applied: fits the font and
+    // the layout to the display.
+    void Loaded();
+    // The factor the layout was scaled by (1 on the display it was made for).
+    double Scale() const { return scale_; }
+
+    // Tab order: setting a control's order moves it to that place in the list.
+    void SetTabOrderOf(QWidget* control, int order);
+    int TabOrderOf(const QWidget* control) const;
+    const std::vector<QWidget*>& TabOrderList() const { return tab_order_; }
+    // Moves the focus from `from` to the next (or previous) enabled control in
+    // tab order, wrapping, tab stop or not. Used by the arrow keys on buttons
+    // and the panel.
+    void FocusNeighbour(QWidget* from, bool forward);
+
+    void Close() { close(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ApplyFont();
+    void FitOuterSize();
+    QSize MinimumClientSize() const;
+
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    QString font_name_;
+    int font_height_ = 0;
+    int pixels_per_inch_ = 96;
+    int text_height_ = 13;
+    double scale_ = 1.0;
+    bool placed_ = false;
+    std::vector<QWidget*> tab_order_;
+};
+
+// The form a control belongs to, or null while it has none.
+TForm* FormOf(const QWidget* control);
+
+} // namespace quendle::ui

@@ -1,0 +1,207 @@
+#include "spin_edit.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTimer>
+
+#include "beep.h"
+#include "form.h"
+
+namespace quendle::ui {
+
+TTimerSpeedButton::TTimerSpeedButton(const QString& bitmap, QWidget* parent)
+    : QWidget(parent), bitmap_(bitmap), timer_(new QTimer(this)) {
+    setFocusPolicy(Qt::NoFocus);
+    timer_->setObjectName(QStringLiteral("repeatTimer"));
+    connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::RepeatTick);
+}
+
+void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || down_) {
+        event->ignore();
+        return;
+    }
+    pointer_ = event->position().toPoint();
+    down_ = true;
+    Q_EMIT Pressed();
+    timer_->start(kFirstRepeatMs);
+    update();
+}
+
+void TTimerSpeedButton::mouseMoveEvent(QMouseEvent* event) {
+    const bool was_under = UnderPointer();
+    pointer_ = event->position().toPoint();
+    if (down_ && was_under != UnderPointer())
+        update();
+}
+
+void TTimerSpeedButton::RepeatTick() {
+    if (!down_) {
+        timer_->stop();
+        return;
+    }
+    timer_->start(kRepeatMs);
+    if (UnderPointer())
+        Q_EMIT Step();
+}
+
+void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !down_) {
+        event->ignore();
+        return;
+    }
+    timer_->stop();
+    down_ = false;
+    pointer_ = event->position().toPoint();
+    update();
+    if (UnderPointer())
+        Q_EMIT Step();
+}
+
+void TTimerSpeedButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const bool sunken = down_ && UnderPointer();
+    option.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
+    const QPixmap pixmap = isEnabled() ? bitmap_ : style()->generatedIconPixmap(QIcon::Disabled, bitmap_, &option);
+    QRect target(QPoint(), pixmap.deviceIndependentSize().toSize());
+    target.moveCenter(rect().center());
+    if (sunken)
+        target.translate(1, 1);
+    painter.drawPixmap(target, pixmap);
+}
+
+TSpinButton::TSpinButton(QWidget* parent)
+    : QWidget(parent), up_(new TTimerSpeedButton(QStringLiteral(":/SPINUP"), this)),
+      down_(new TTimerSpeedButton(QStringLiteral(":/SPINDOWN"), this)) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    up_->setObjectName(QStringLiteral("upButton"));
+    down_->setObjectName(QStringLiteral("downButton"));
+}
+
+void TSpinButton::resizeEvent(QResizeEvent*) {
+    const int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+}
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButton(this)) {
+    button_->setObjectName(QStringLiteral("spinButton"));
+    model_.OnShow = [this] { Show(); };
+    model_.OnChange = [this](quendle::TSpinEdit*) { Q_EMIT OnChange(this); };
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        model_.UserSetText(text.toStdString());
+        Show(); // a refused edit puts the model's text back
+    });
+    connect(button_->UpButton(), &TTimerSpeedButton::Pressed, this, &TSpinEdit::EnterFromButton);
+    connect(button_->DownButton(), &TTimerSpeedButton::Pressed, this, &TSpinEdit::EnterFromButton);
+    connect(button_->UpButton(), &TTimerSpeedButton::Step, this, [this] { model_.StepUp(); });
+    connect(button_->DownButton(), &TTimerSpeedButton::Step, this, [this] { model_.StepDown(); });
+    Show();
+    PlaceButton();
+}
+
+void TSpinEdit::SetEditorEnabled(bool v) {
+    model_.SetEditorEnabled(v);
+    Show();
+}
+
+int TSpinEdit::TabOrder() const {
+    const TForm* form = FormOf(this);
+    return form ? form->TabOrderOf(this) : -1;
+}
+
+void TSpinEdit::SetTabOrder(int order) {
+    if (TForm* form = FormOf(this))
+        form->SetTabOrderOf(this, order);
+}
+
+bool TSpinEdit::Accepts(QChar c) {
+    if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-')
+        return true;
+    if (QLocale().decimalPoint().contains(c))
+        return true;
+    return c.category() == QChar::Other_Control && c != u'\r';
+}
+
+void TSpinEdit::Show() {
+    const QString shown = QString::fromStdString(model_.Text());
+    if (text() != shown)
+        setText(shown);
+    if (isEnabled() != model_.Enabled())
+        QWidget::setEnabled(model_.Enabled());
+    if (isReadOnly() == model_.EditorEnabled())
+        setReadOnly(!model_.EditorEnabled());
+}
+
+void TSpinEdit::EnterFromButton() {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        if (event->key() == Qt::Key_Up)
+            model_.StepUp();
+        else
+            model_.StepDown();
+        event->accept();
+        return;
+    }
+    // Only keys that would type a character are filtered; shortcuts such as
+    // Ctrl+V reach the line edit, so pasting stays unfiltered.
+    const bool typing = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing && !event->text().isEmpty()) {
+        const QString text = event->text();
+        if (!std::all_of(text.begin(), text.end(), &TSpinEdit::Accepts)) {
+            Beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (!std::all_of(commit.begin(), commit.end(), &TSpinEdit::Accepts)) {
+        Beep();
+        QInputMethodEvent without_commit(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&without_commit);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    // Only a move of the focus within the window leaves the field: switching
+    // to another window or opening the context menu does not.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        model_.Leave();
+    QLineEdit::focusOutEvent(event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    PlaceButton();
+}
+
+void TSpinEdit::PlaceButton() {
+    const int x = width() - kButtonInset - kButtonWidth;
+    const int h = height() - kButtonShorter;
+    button_->setGeometry(x, (height() - h) / 2, kButtonWidth, h);
+    // The editing area ends kEditGap pixels short of the pair.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int margin = contents.right() + 1 - (x - kEditGap);
+    setTextMargins(0, 0, std::max(0, margin), 0);
+}
+
+} // namespace quendle::ui

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QWidget>
+
+#include "logic/spin_edit.h"
+
+class QTimer;
+
+namespace quendle::ui {
+
+// One arrow button of a spin field. It reacts to the left mouse button only:
+// it steps once when the button is released over it, and while it is held
+// down under the pointer it also steps after 400 ms and then every 100 ms.
+class TTimerSpeedButton : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kFirstRepeatMs = 400;
+    static constexpr int kRepeatMs = 100;
+
+    TTimerSpeedButton(const QString& bitmap, QWidget* parent);
+
+    bool IsDown() const { return down_; }
+    // The repeat timer's tick; public so a test can drive the repeat without
+    // waiting on the clock.
+    void RepeatTick();
+    QTimer* RepeatTimer() const { return timer_; }
+
+Q_SIGNALS:
+    void Pressed();
+    void Step();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool UnderPointer() const { return rect().contains(pointer_); }
+
+    QPixmap bitmap_;
+    QTimer* timer_;
+    QPoint pointer_;
+    bool down_ = false;
+};
+
+// The vertical pair of arrow buttons, up above down.
+class TSpinButton : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TSpinButton(QWidget* parent);
+    TTimerSpeedButton* UpButton() const { return up_; }
+    TTimerSpeedButton* DownButton() const { return down_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TTimerSpeedButton* up_;
+    TTimerSpeedButton* down_;
+};
+
+// A numeric spin field: a line edit with a pair of arrow buttons inside its
+// right edge, showing a value model. The model holds the text, the limits and
+// the enabled flag; the line edit only shows them and hands the user's edits
+// back to it.
+class TSpinEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(int Value READ Value WRITE SetValue)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+
+public:
+    // The arrow pair's width, its inset from the right edge, how much shorter
+    // than the field it is, and the gap between the editing area and the pair.
+    static constexpr int kButtonWidth = 15;
+    static constexpr int kButtonInset = 5;
+    static constexpr int kButtonShorter = 5;
+    static constexpr int kEditGap = 2;
+
+    explicit TSpinEdit(QWidget* parent = nullptr);
+
+    quendle::TSpinEdit& Model() { return model_; }
+    const quendle::TSpinEdit& Model() const { return model_; }
+
+    bool Enabled() const { return model_.Enabled(); }
+    void SetEnabled(bool v) { model_.SetEnabled(v); }
+    bool EditorEnabled() const { return model_.EditorEnabled(); }
+    void SetEditorEnabled(bool v);
+    int MaxValue() const { return model_.MaxValue(); }
+    void SetMaxValue(int v) { model_.SetMaxValue(v); }
+    int MinValue() const { return model_.MinValue(); }
+    void SetMinValue(int v) { model_.SetMinValue(v); }
+    int Increment() const { return model_.Increment(); }
+    void SetIncrement(int v) { model_.SetIncrement(v); }
+    int Value() const { return model_.Value(); }
+    void SetValue(int v) { model_.SetValue(v); }
+    QString Text() const { return text(); }
+    void SetText(const QString& text) { model_.SetText(text.toStdString()); }
+    int TabOrder() const;
+    void SetTabOrder(int order);
+
+    TSpinButton* Button() const { return button_; }
+    // Whether a typed character gets into the field: "+", "-", the digits, the
+    // locale's decimal separator and control characters other than Enter.
+    static bool Accepts(QChar c);
+
+Q_SIGNALS:
+    void OnChange(QObject* Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Show();
+    void PlaceButton();
+    void EnterFromButton();
+
+    quendle::TSpinEdit model_;
+    TSpinButton* button_;
+};
+
+} // namespace quendle::ui

@@ -1,0 +1,43 @@
+#include <QIcon>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Unit1.h"
+#include "controls/application.h"
+
+namespace {
+
+// Without a display Qt would abort with a long explanation; say it in one line
+// and leave with a plain failure instead.
+void ReportMissingDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "quendle: cannot open a window: no usable display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        std::_Exit(1);
+    }
+    if (!message.contains(QLatin1String("display")) && !message.contains(QLatin1String("platform plugin")))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int, char** argv) {
+    // The program takes no command line: only its own name reaches Qt.
+    int argc = 1;
+    char* args[] = {argv[0], nullptr};
+
+    const QtMessageHandler previous = qInstallMessageHandler(ReportMissingDisplay);
+    quendle::ui::TApplication application(argc, args);
+    qInstallMessageHandler(previous);
+
+    QGuiApplication::setApplicationName(QStringLiteral("quendle"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quendle"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quendle.Quendle"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+
+    quendle::ui::Application->Initialize();
+    quendle::ui::Application->CreateForm(Form1);
+    quendle::ui::Application->Run();
+    return 0;
+}
