@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+// The bitmaps and the icon are compiled into this static library; naming the
+// resource here keeps the linker from dropping it.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
 namespace quendle::ui {
 
 namespace {
@@ -22,6 +26,7 @@ TForm* FormOf(const QWidget* control) {
 }
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
+    InitResources();
     // The window's colour is the palette's button face, so a dark desktop
     // theme gives a dark window.
     setBackgroundRole(QPalette::Button);
