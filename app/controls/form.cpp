@@ -9,7 +9,9 @@
 
 // The bitmaps and the icon are compiled into this static library; naming the
 // resource here keeps the linker from dropping it.
-static void InitResources() { Q_INIT_RESOURCE(resources); }
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace quendle::ui {
 
@@ -43,6 +45,12 @@ void TForm::SetFontHeight(int height) {
     ApplyFont();
 }
 
+double TForm::DisplayPixelsPerInch() const {
+    // Qt hands a display's setting to widgets as a device pixel ratio over a
+    // logical 96 dpi; the layout's pixels are the display's own.
+    return logicalDpiY() * devicePixelRatioF();
+}
+
 void TForm::ApplyFont() {
     if (font_name_.isEmpty() && font_height_ == 0)
         return;
@@ -53,8 +61,14 @@ void TForm::ApplyFont() {
         f.setStyleHint(QFont::SansSerif);
     }
     if (font_height_ != 0) {
-        const double ratio = double(logicalDpiY()) / pixels_per_inch_;
-        f.setPixelSize(std::max(1, ScaleBy(std::abs(font_height_), ratio)));
+        // The character height grows with the display's pixels per inch,
+        // rounded to whole display pixels.
+        const int display_pixels =
+            std::max(1, ScaleBy(std::abs(font_height_), DisplayPixelsPerInch() / pixels_per_inch_));
+        if (devicePixelRatioF() == 1.0)
+            f.setPixelSize(display_pixels);
+        else
+            f.setPointSizeF(display_pixels / devicePixelRatioF() * 72.0 / logicalDpiY());
     }
     setFont(f);
 }
@@ -62,22 +76,26 @@ void TForm::ApplyFont() {
 void TForm::Loaded() {
     ApplyFont();
     scale_ = 1.0;
-    if (logicalDpiY() != pixels_per_inch_) {
+    if (DisplayPixelsPerInch() != pixels_per_inch_) {
         // On another display setting the font has already grown with the
-        // display; the layout follows the font's measured height.
-        scale_ = double(QFontMetrics(font()).height()) / text_height_;
+        // display; the layout follows the font's measured height, in display
+        // pixels, and is then expressed in Qt's logical pixels.
+        const double text_height = std::round(QFontMetricsF(font()).height() * devicePixelRatioF());
+        scale_ = text_height / text_height_;
+        const double logical = scale_ / devicePixelRatioF();
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             const QRect g = child->geometry();
-            child->setGeometry(ScaleBy(g.x(), scale_), ScaleBy(g.y(), scale_), ScaleBy(g.width(), scale_),
-                               ScaleBy(g.height(), scale_));
+            child->setGeometry(ScaleBy(g.x(), logical), ScaleBy(g.y(), logical), ScaleBy(g.width(), logical),
+                               ScaleBy(g.height(), logical));
         }
-        width_ = ScaleBy(width_, scale_);
-        height_ = ScaleBy(height_, scale_);
+        width_ = ScaleBy(width_, logical);
+        height_ = ScaleBy(height_, logical);
     }
     // The user may resize the window, but never so far that a control is cut.
     setMinimumSize(MinimumClientSize());
     resize(std::max(width_, minimumWidth()), std::max(height_, minimumHeight()));
-    move(left_, top_);
+    // The position is a point on the screen, in the display's own pixels.
+    move(ScaleBy(left_, 1 / devicePixelRatioF()), ScaleBy(top_, 1 / devicePixelRatioF()));
 }
 
 QSize TForm::MinimumClientSize() const {

@@ -49,7 +49,8 @@ public:
     // Called once the stored description has been applied: fits the font and
     // the layout to the display.
     void Loaded();
-    // The factor the layout was scaled by (1 on the display it was made for).
+    // The factor the layout was scaled by, in display pixels (1 on the display
+    // it was made for).
     double Scale() const { return scale_; }
 
     // Tab order: setting a control's order moves it to that place in the list.
@@ -69,6 +70,7 @@ protected:
 
 private:
     void ApplyFont();
+    double DisplayPixelsPerInch() const;
     void FitOuterSize();
     QSize MinimumClientSize() const;
 
