@@ -68,7 +68,17 @@ void TTimerSpeedButton::paintEvent(QPaintEvent*) {
     const bool sunken = down_ && UnderPointer();
     option.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
-    const QPixmap pixmap = isEnabled() ? bitmap_ : style()->generatedIconPixmap(QIcon::Disabled, bitmap_, &option);
+    // The bitmap gives the arrow's shape; its colour comes from the palette, so
+    // it is greyed when disabled and light on a dark theme.
+    QPixmap pixmap(bitmap_.size());
+    pixmap.setDevicePixelRatio(bitmap_.devicePixelRatio());
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter tint(&pixmap);
+        tint.drawPixmap(0, 0, bitmap_);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(pixmap.rect(), palette().color(QPalette::ButtonText));
+    }
     QRect target(QPoint(), pixmap.deviceIndependentSize().toSize());
     target.moveCenter(rect().center());
     if (sunken)
