@@ -14,6 +14,14 @@ struct Conversion {
     std::optional<std::int32_t> value;
 };
 
+void PrintTo(const Conversion& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text) << " -> ";
+    if (c.value)
+        *os << *c.value;
+    else
+        *os << "fails";
+}
+
 class ParseIntTest : public testing::TestWithParam<Conversion> {};
 
 TEST_P(ParseIntTest, ReadsExactlyTheStandardForms) {

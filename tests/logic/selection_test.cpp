@@ -16,6 +16,11 @@ struct Cut {
     TPiece piece;
 };
 
+void PrintTo(const Cut& c, std::ostream* os) {
+    *os << "len " << c.len << ", start " << c.start << ", count " << c.count << " -> {" << c.piece.offset << ", "
+        << c.piece.count << "}";
+}
+
 class SubstringTest : public testing::TestWithParam<Cut> {};
 
 TEST_P(SubstringTest, CutsWhatTheFieldsChoose) {

@@ -13,6 +13,10 @@ struct Write {
     std::int32_t min, max, v, stored;
 };
 
+void PrintTo(const Write& w, std::ostream* os) {
+    *os << "limits " << w.min << ".." << w.max << ", write " << w.v << " -> " << w.stored;
+}
+
 class WriteRuleTest : public testing::TestWithParam<Write> {};
 
 TEST_P(WriteRuleTest, StoresTheBoundedNumber) {
