@@ -2,6 +2,7 @@
 // on the real controls, on the offscreen platform.
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -520,6 +521,31 @@ private Q_SLOTS:
         QTest::keyClick(form->btnGo, Qt::Key_Left);
         QCOMPARE(Focused(), form->pnlres);
         QTest::keyClick(form->pnlres, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hi"));
+    }
+
+    void panelContextMenuOffersCopy() {
+        TypeText("Hi");
+        form->spe2->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->spe2, "2");
+        QTest::mouseClick(form->btnGo, Qt::LeftButton);
+        QGuiApplication::clipboard()->clear();
+        QStringList offered;
+        // The menu runs its own loop; pick "Copy" from inside it.
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                offered << action->text();
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Copy") && action->isEnabled())
+                    action->trigger();
+            }
+            menu->close();
+        });
+        const QPoint at(5, 5);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, form->pnlres->mapToGlobal(at));
+        QApplication::sendEvent(form->pnlres, &request);
+        QCOMPARE(offered, QStringList{"&Copy"});
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hi"));
     }
 };
