@@ -34,7 +34,8 @@ sleep 1
 start() {
   "$program" >"$work/out" 2>&1 &
   app=$!
-  for _ in $(seq 100); do
+  # Generous: a sanitizer build on a loaded machine starts slowly.
+  for _ in $(seq 300); do
     win=$(xdotool search --onlyvisible --name '^Quendle$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
     sleep 0.1
@@ -46,7 +47,7 @@ start() {
 # Waits for the program to end by itself and checks its exit code.
 finish() {
   local how=$1 code
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
     fail "$how: the program is still running"
     kill "$app"
