@@ -147,10 +147,12 @@ Action Next(Input& in, const SideBySide& both) {
         text.replace(at, n, in.Bytes(in.Byte()));
         break;
     }
-    case 3: { // a long run of one byte
+    case 3: { // a run of one byte, up to 64 KiB long, short ones the likeliest
         const std::size_t at = Position(in, text);
         const char c = static_cast<char>(in.Byte());
-        text.insert(at, std::size_t{in.Number(2)} + 1, c);
+        const int scale = in.Byte() % 17;
+        const std::size_t n = 1 + in.Number(2) % (std::size_t{1} << scale);
+        text.insert(at, n, c);
         break;
     }
     case 4: // select all and paste
