@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include "accessibility.h"
 #include "button.h"
 #include "form.h"
 
@@ -29,11 +30,9 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
 void TPanel::SetCaption(const QString& caption) {
     if (caption == caption_)
         return;
-    caption_ = caption;
+    const QString previous = std::exchange(caption_, caption);
     update();
-    // Screen readers hear the new result.
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    AnnounceCaption(this, previous);
 }
 
 int TPanel::TabOrder() const {

@@ -7,6 +7,7 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include "accessibility.h"
 #include "beep.h"
 #include "form.h"
 
@@ -148,6 +149,7 @@ void TSpinEdit::Show() {
         QWidget::setEnabled(model_.Enabled());
     if (isReadOnly() == model_.EditorEnabled())
         setReadOnly(!model_.EditorEnabled());
+    AnnounceValue(this);
 }
 
 void TSpinEdit::EnterFromButton() {

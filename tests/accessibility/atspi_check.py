@@ -1,0 +1,357 @@
+#!/usr/bin/python3
+"""Reads and drives the running program through AT-SPI, as a screen reader
+and its user would: every control's role, name and states, the spin fields'
+values and limits, the texts; then real key presses through the X server and
+actions through AT-SPI, checking what a screen reader is told after each.
+
+Usage: atspi_check.py PID (the program's process id; DISPLAY and the D-Bus
+session must be those the program runs on). Ends by pressing "Exit".
+Exit code 0 when every check passed, 1 otherwise.
+"""
+
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+# Generous: a loaded machine or a sanitizer build only makes a check wait longer.
+TIMEOUT = 60
+# An event is sent before the change it announces can be read back, so once
+# the change is seen its event is due at once; this only allows for delays.
+EVENT_TIMEOUT = 20
+
+passed = 0
+failures = []
+events = []
+
+
+class Stop(Exception):
+    """A step of the session went wrong: the steps after it would only
+    report what follows from that."""
+
+
+def report(ok, what, seen=None):
+    global passed
+    if ok:
+        passed += 1
+        print(f"ok: {what}")
+    else:
+        failures.append(what)
+        print(f"FAIL: {what}" + ("" if seen is None else f" (saw {seen!r})"))
+    return ok
+
+
+def pump():
+    """Delivers the AT-SPI events that have arrived."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def poll(read, wanted, timeout=TIMEOUT):
+    """Reads until the value is the wanted one or the time is up; returns the
+    last value read. The program handles X input in its own time."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pump()
+        try:
+            value = read()
+        except GLib.Error as e:
+            value = f"<error: {e.message}>"
+        if value == wanted or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+def expect(what, read, wanted, timeout=TIMEOUT):
+    value = poll(read, wanted, timeout)
+    if not report(value == wanted, what, None if value == wanted else value):
+        raise Stop()
+
+
+def on_event(event):
+    try:
+        source = event.source.name
+    except GLib.Error:
+        source = None
+    events.append((str(event.type), source, event.detail1, event.detail2, event.any_data))
+
+
+def count_events(mark, kind, source):
+    """How many events of `kind` from `source` arrived after `mark`. Call it
+    after a read that followed the change: the program sends an event before
+    it answers a later read, so by then every event due has arrived."""
+    pump()
+    return sum(1 for t, s, _, _, _ in events[mark:] if t == kind and s == source)
+
+
+def expect_event(what, mark, kind, source, data=None):
+    """Waits for an event of `kind` from the control named `source` among
+    those that arrived after `mark`, with `data` as its content if given."""
+    def found():
+        return any(t == kind and s == source and (data is None or d == data) for t, s, _, _, d in events[mark:])
+    ok = poll(found, True, EVENT_TIMEOUT)
+    seen = None if ok else [e for e in events[mark:] if e[1] == source]
+    return report(ok, what, seen)
+
+
+# What a screen reader reads of a control.
+def role(acc):
+    return acc.getRole()
+
+
+def states(acc):
+    return acc.getState()
+
+
+def has(acc, state):
+    return lambda: states(acc).contains(state)
+
+
+def text(acc):
+    return acc.queryText().getText(0, -1)
+
+
+def value(acc):
+    v = acc.queryValue()
+    return (v.currentValue, v.minimumValue, v.maximumValue)
+
+
+def action_names(acc):
+    action = acc.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def do_action(acc, name):
+    action = acc.queryAction()
+    names = action_names(acc)
+    if not report(name in names, f"{acc.name} offers the action {name!r}", names):
+        raise Stop()
+    action.doAction(names.index(name))
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=TIMEOUT)
+
+
+def find_application(pid):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except GLib.Error:
+                pass
+        time.sleep(0.1)
+    return None
+
+
+def find_window(app):
+    def window():
+        for child in app:
+            if child is not None and child.name == "Quendle" and child.childCount == 6:
+                return child
+        return None
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        found = window()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def session(pid):
+    app = find_application(pid)
+    if not report(app is not None, "the program is on the accessibility bus"):
+        raise Stop()
+    # Every read below goes to the program, never to a cache.
+    app.set_cache_mask(Atspi.Cache.NONE)
+    # Listen once the program is on the bus: it learns of each new listener
+    # from the registry, and had it not been listening yet it would miss
+    # one. Registering returns after the registry has told the program, and
+    # the program answers the reads below only after it has taken note. Qt
+    # sends value changes only to those who ask for them by name, as screen
+    # readers do.
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:property-change:accessible-name",
+                                           "object:property-change:accessible-value")
+    window = find_window(app)
+    if not report(window is not None, 'the application has a window named "Quendle" with six controls'):
+        raise Stop()
+    report(role(window) == pyatspi.ROLE_FRAME, "the window's role is frame", window.getRoleName())
+
+    controls = {}
+    for child in window:
+        controls.setdefault(child.name, []).append(child)
+    names = sorted(controls)
+    report(names == sorted(["Text", "Start", "Count", "Result", "Go", "Exit"]),
+           "the window's controls are named Text, Start, Count, Result, Go and Exit", names)
+    for name, found in controls.items():
+        report(len(found) == 1, f"exactly one control is named {name!r}", len(found))
+    c = {name: found[0] for name, found in controls.items()}
+    needed = ("Text", "Start", "Count", "Result", "Go", "Exit")
+    if any(name not in c for name in needed):
+        raise Stop()
+    edit, start, count, result, go, exit_ = (c[name] for name in needed)
+
+    # The stored start state, control by control.
+    table = [
+        # name, role, enabled, text, value (current, min, max)
+        ("Text", (pyatspi.ROLE_TEXT, "text"), True, "", None),
+        ("Start", (pyatspi.ROLE_SPIN_BUTTON, "spin button"), False, "1", (1.0, 1.0, 1.0)),
+        ("Count", (pyatspi.ROLE_SPIN_BUTTON, "spin button"), False, "1", (1.0, 0.0, 1.0)),
+        ("Result", (pyatspi.ROLE_LABEL, "label"), True, "", None),
+        ("Go", (pyatspi.ROLE_PUSH_BUTTON, "push button"), True, None, None),
+        ("Exit", (pyatspi.ROLE_PUSH_BUTTON, "push button"), True, None, None),
+    ]
+    for name, (wanted_role, role_name), enabled, wanted_text, wanted_value in table:
+        acc = c[name]
+        report(role(acc) == wanted_role, f"{name}: role {role_name}", acc.getRoleName())
+        s = states(acc)
+        report(s.contains(pyatspi.STATE_ENABLED) == enabled and s.contains(pyatspi.STATE_SENSITIVE) == enabled,
+               f"{name}: {'enabled' if enabled else 'disabled'}", [pyatspi.stateToString(x) for x in s.getStates()])
+        report(s.contains(pyatspi.STATE_FOCUSABLE), f"{name}: focusable")
+        report(s.contains(pyatspi.STATE_SHOWING), f"{name}: showing")
+        if wanted_text is not None:
+            report(text(acc) == wanted_text, f"{name}: text interface gives {wanted_text!r}", text(acc))
+        if wanted_value is not None:
+            report(value(acc) == wanted_value, f"{name}: value {wanted_value[0]:g}, limits "
+                   f"{wanted_value[1]:g} to {wanted_value[2]:g}", value(acc))
+        if role(acc) == pyatspi.ROLE_PUSH_BUTTON:
+            report("Press" in action_names(acc), f"{name}: can be pressed", action_names(acc))
+    report(states(edit).contains(pyatspi.STATE_EDITABLE), "Text: editable")
+    report(start.childCount == 0 and count.childCount == 0, "the spin fields' arrow pairs are part of the fields")
+
+    # The keyboard, through the X server: the first focus is on "Exit".
+    wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quendle$"], check=True,
+                         capture_output=True, text=True, timeout=TIMEOUT).stdout.split()[0]
+    xdotool("windowfocus", "--sync", wid)
+    expect("the window is active", has(window, pyatspi.STATE_ACTIVE), True)
+    expect("Exit has the first focus", has(exit_, pyatspi.STATE_FOCUSED), True)
+    xdotool("key", "Tab")
+    expect("Tab moves the focus to Text", has(edit, pyatspi.STATE_FOCUSED), True)
+    report(not states(exit_).contains(pyatspi.STATE_FOCUSED), "Exit is no longer focused")
+
+    mark = len(events)
+    xdotool("type", "--delay", "30", "Hello")
+    expect("typing Hello shows in Text's text", lambda: text(edit), "Hello")
+    expect("Start follows the text: enabled", has(start, pyatspi.STATE_ENABLED), True)
+    expect("Start: value 1, limits 1 to 5", lambda: value(start), (1.0, 1.0, 5.0))
+    expect("Count follows the text: enabled", has(count, pyatspi.STATE_ENABLED), True)
+    expect("Count: value 1, limits 0 to 5", lambda: value(count), (1.0, 0.0, 5.0))
+    expect_event("Text announces the typed text", mark, "object:text-changed:insert", "Text", "o")
+    expect_event("Count announces its new limit", mark, "object:property-change:accessible-value", "Count")
+
+    mark = len(events)
+    xdotool("key", "Tab")
+    expect("Tab moves the focus to Start", has(start, pyatspi.STATE_FOCUSED), True)
+    xdotool("key", "Up")
+    expect("Up steps Start to 2", lambda: value(start), (2.0, 1.0, 5.0))
+    report(text(start) == "2" and start.queryText().characterCount == 1, "Start's text interface gives '2'",
+           text(start))
+    expect("Count's upper limit follows the start: 4", lambda: value(count), (1.0, 0.0, 4.0))
+    expect_event("Start announces its new value", mark, "object:property-change:accessible-value", "Start")
+    expect_event("Start announces its new text", mark, "object:text-changed:insert", "Start", "2")
+
+    # Another text for the same value: the rules run again and write the same
+    # limit, and a screen reader hears of the text but of no value change.
+    mark = len(events)
+    start.queryEditableText().setTextContents("02")
+    report(text(start) == "02" and value(start) == (2.0, 1.0, 5.0), "Start shows 02, value 2", text(start))
+    report(value(count) == (1.0, 0.0, 4.0), "Count keeps value 1, limits 0 to 4", value(count))
+    expect_event("Start announces its new text", mark, "object:text-changed:insert", "Start", "02")
+    changes = (count_events(mark, "object:property-change:accessible-value", "Start"),
+               count_events(mark, "object:property-change:accessible-value", "Count"))
+    report(changes == (0, 0), "no value change announced for either field", changes)
+
+    # Writing a value through the value interface, as a screen reader's user
+    # would: the write rule lowers it to the upper limit.
+    mark = len(events)
+    count.queryValue().currentValue = 9
+    expect("setting Count to 9 through AT-SPI gives 4, its upper limit", lambda: value(count), (4.0, 0.0, 4.0))
+    report(text(count) == "4", "Count shows 4", text(count))
+    expect_event("Count announces its new value", mark, "object:property-change:accessible-value", "Count")
+    changes = (count_events(mark, "object:property-change:accessible-value", "Count"),
+               count_events(mark, "object:property-change:accessible-value", "Start"))
+    report(changes == (1, 0), "one value change from Count, none from Start, whose value and limits stayed", changes)
+    # Editing the shown text, as pasting would.
+    count.queryEditableText().setTextContents("3")
+    expect("editing Count's text to 3 through AT-SPI gives the value 3", lambda: value(count), (3.0, 0.0, 4.0))
+
+    # "Go", pressed through AT-SPI: the new result is announced.
+    mark = len(events)
+    do_action(go, "Press")
+    expect('Go: Result shows "ell"', lambda: text(result), "ell")
+    report(result.name == "Result", "Result keeps its name", result.name)
+    expect_event('Result announces "ell" as inserted text', mark, "object:text-changed:insert", "Result", "ell")
+    expect_event("Result announces the change of its content", mark, "object:property-change:accessible-name",
+                 "Result")
+
+    # A value beyond its limit is reported as the rules read it.
+    xdotool("key", "shift+Tab")
+    expect("Shift+Tab moves the focus back to Text", has(edit, pyatspi.STATE_FOCUSED), True)
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "30", "abc")
+    expect("Text now holds abc", lambda: text(edit), "abc")
+    # On the way there the text was "a", which lowered both fields to 1.
+    expect("Start: value 1, limits 1 to 3", lambda: value(start), (1.0, 1.0, 3.0))
+    expect("Count: value 1, limits 0 to 3", lambda: value(count), (1.0, 0.0, 3.0))
+    xdotool("key", "Tab")
+    expect("Tab moves the focus to Start", has(start, pyatspi.STATE_FOCUSED), True)
+    xdotool("type", "9")
+    expect("typing 9 over Start: value 9, above its limits 1 to 3", lambda: value(start), (9.0, 1.0, 3.0))
+    expect("Count: written to -5, which gives its lower limit 0; limits 0 to -5", lambda: value(count),
+           (0.0, 0.0, -5.0))
+
+    # Leaving Start snaps it into its limits before Go is pressed.
+    mark = len(events)
+    xdotool("key", "Tab")
+    expect("Tab moves the focus to Go", has(go, pyatspi.STATE_FOCUSED), True)
+    expect("leaving Start snapped it to 3", lambda: value(start), (3.0, 1.0, 3.0))
+    expect("Count: value 0, limits 0 to 1", lambda: value(count), (0.0, 0.0, 1.0))
+    xdotool("key", "Return")
+    expect("Enter on Go: Result is empty", lambda: text(result), "")
+    expect_event('Result announces that "ell" was removed', mark, "object:text-changed:delete", "Result", "ell")
+
+    # A disabled field takes nothing through AT-SPI either.
+    edit.queryEditableText().setTextContents("H")
+    expect("setting Text to H through AT-SPI", lambda: text(edit), "H")
+    expect("Start is disabled again", has(start, pyatspi.STATE_ENABLED), False)
+    expect("Start: value 1, limits 1 to 1", lambda: value(start), (1.0, 1.0, 1.0))
+    mark = len(events)
+    start.queryValue().currentValue = 5
+    report(value(start) == (1.0, 1.0, 1.0), "the disabled Start refuses a value set through AT-SPI", value(start))
+    changes = count_events(mark, "object:property-change:accessible-value", "Start")
+    report(changes == 0, "and announces no value change", changes)
+    start.queryEditableText().setTextContents("7")
+    report(text(start) == "1", "the disabled Start refuses an edit through AT-SPI", text(start))
+    do_action(start, "Increase")
+    report(value(start) == (1.0, 1.0, 1.0), "the disabled Start refuses a step up", value(start))
+    do_action(count, "Increase")
+    expect("Count steps up to 1 through its action", lambda: value(count), (1.0, 0.0, 1.0))
+
+    # The panel is no tab stop, but the arrow keys on its neighbour reach it
+    # (Start, between them in tab order, is disabled).
+    go.queryComponent().grabFocus()
+    expect("Go takes the focus through AT-SPI", has(go, pyatspi.STATE_FOCUSED), True)
+    xdotool("key", "Left")
+    expect("Left on Go moves the focus to Result", has(result, pyatspi.STATE_FOCUSED), True)
+
+    if not failures:
+        do_action(exit_, "Press")
+
+
+def main():
+    try:
+        session(int(sys.argv[1]))
+    except Stop:
+        print("stopped: the steps after a failed one depend on it")
+    print(f"AT-SPI checks: {passed} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
