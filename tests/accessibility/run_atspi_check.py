@@ -175,6 +175,10 @@ def run(program, client, work):
     print("ok: pressing Exit through AT-SPI ends the program with exit code 0")
 
 
+def stopped(signum, _frame):
+    raise Failure(f"stopped by signal {signum}")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -192,7 +196,7 @@ def main():
             return 1
 
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # a CTest timeout still cleans up
+    signal.signal(signal.SIGTERM, stopped)  # a test runner's timeout still cleans up
     work = tempfile.mkdtemp(prefix="quendle-atspi-")
     os.chmod(work, 0o700)
     try:
