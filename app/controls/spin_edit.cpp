@@ -7,6 +7,8 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <limits>
+
 #include "accessibility.h"
 #include "beep.h"
 #include "form.h"
@@ -62,6 +64,17 @@ void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT Step();
 }
 
+void TTimerSpeedButton::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A button disabled while held never hears of the release: let go of it
+    // now, or its repeat would run on once the field is enabled again.
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && down_) {
+        timer_->stop();
+        down_ = false;
+        update();
+    }
+}
+
 void TTimerSpeedButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QStyleOptionButton option;
@@ -104,6 +117,8 @@ void TSpinButton::resizeEvent(QResizeEvent*) {
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButton(this)) {
     button_->setObjectName(QStringLiteral("spinButton"));
+    // QLineEdit stops at 32767 characters by default; a pasted text is never cut.
+    setMaxLength(std::numeric_limits<int>::max());
     model_.OnShow = [this] { Show(); };
     model_.OnChange = [this](quendle::TSpinEdit*) { Q_EMIT OnChange(this); };
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -167,8 +182,11 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Only keys that would type a character are filtered; shortcuts such as
-    // Ctrl+V reach the line edit, so pasting stays unfiltered.
-    const bool typing = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // Ctrl+V reach the line edit, so pasting stays unfiltered. The line edit
+    // takes Ctrl and Ctrl+Shift as shortcuts but types the text of a key
+    // pressed with Alt, AltGr (Ctrl+Alt) or Meta, so those are filtered too.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool typing = modifiers != Qt::ControlModifier && modifiers != (Qt::ControlModifier | Qt::ShiftModifier);
     if (typing && !event->text().isEmpty()) {
         const QString text = event->text();
         if (!std::all_of(text.begin(), text.end(), &TSpinEdit::Accepts)) {

@@ -120,6 +120,16 @@ private Q_SLOTS:
         enter.addKeyClick(Qt::Key_Return);
         enter.addKeyClick(Qt::Key_Enter);
         QTest::newRow("Enter beeps") << enter << "1" << 2;
+        // The line edit types a letter pressed with Alt, AltGr or Meta: the
+        // filter must see it too. Ctrl+letter is a shortcut and types nothing.
+        QTestEventList held;
+        held.addKeyClick(Qt::Key_End);
+        held.addKeyClick(Qt::Key_E, Qt::AltModifier);
+        held.addKeyClick(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+        held.addKeyClick(Qt::Key_X, Qt::MetaModifier);
+        held.addKeyClick(Qt::Key_E, Qt::ControlModifier);
+        held.addKeyClick(Qt::Key_2, Qt::AltModifier);
+        QTest::newRow("letters with Alt, AltGr or Meta beep") << held << "12" << 3;
         QTestEventList decimal;
         decimal.addKeyClick(Qt::Key_End);
         decimal.addKeyClicks(QLocale().decimalPoint());
@@ -426,6 +436,31 @@ private Q_SLOTS:
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
     }
 
+    // Holding the start's up arrow while the text is cleared disables the
+    // field under the pointer: the button lets go at once, and its repeat
+    // does not run on when the field is enabled again.
+    void anArrowDisabledWhileHeldLetsGo() {
+        TypeText("Hello");
+        TTimerSpeedButton* up = Arrow(form->spe1, true);
+        QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
+        up->RepeatTick();
+        QCOMPARE(form->spe1->text(), QStringLiteral("2"));
+        form->edt1->setFocus(Qt::TabFocusReason); // selects the whole text
+        QTest::keyClick(form->edt1, Qt::Key_Backspace);
+        QVERIFY(!form->spe1->isEnabled());
+        QVERIFY(!up->IsDown());
+        QVERIFY(!up->RepeatTimer()->isActive());
+        QTest::keyClicks(form->edt1, "abc");
+        QVERIFY(form->spe1->isEnabled());
+        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        up->RepeatTick();
+        QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
+        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        // A new press works as ever.
+        QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(5, 4));
+        QCOMPARE(form->spe1->text(), QStringLiteral("2"));
+    }
+
     void disabledFieldsTakeNothing() {
         QTest::keyClicks(form->spe1, "5");
         QTest::keyClick(form->spe1, Qt::Key_Up);
@@ -493,6 +528,17 @@ private Q_SLOTS:
         QTest::keyClicks(form->spe2, "999999");
         QTest::mouseClick(form->btnGo, Qt::LeftButton);
         QCOMPARE(form->pnlres->Caption().size(), 999'999);
+    }
+
+    void aPasteIntoAFieldIsNeverCut() {
+        TypeText("Hello");
+        form->spe2->setFocus(Qt::TabFocusReason);
+        // Leading zeros beyond the line edit's default limit of 32767 units.
+        const QString padded = QString(40'000, QLatin1Char('0')) + QLatin1Char('3');
+        QGuiApplication::clipboard()->setText(padded);
+        QTest::keyClick(form->spe2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->spe2->text().size(), padded.size());
+        QCOMPARE(form->spe2->Value(), 3);
     }
 
     void resizingLeavesTheControlsInPlace() {
