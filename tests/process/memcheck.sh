@@ -83,10 +83,10 @@ session() {
   key Up Up Up Up Up Down        # count: 5
   key shift+Tab                  # back to Go
   key Return                     # "Go": the panel shows "llo, "
-  key shift+Tab shift+Tab        # the start
-  xdotool type --delay 120 '99'  # beyond the end: the count drops at once
-  key Tab                        # leaving snaps the start to the end
-  key Return                     # "Go" again
+  key shift+Tab                  # the start, its text selected
+  xdotool type --delay 120 '99'  # beyond the end: the count drops to 0 at once
+  key Tab                        # leaving snaps the start to 12; on to Go
+  key Return                     # "Go" again: an empty result
   key Escape
   for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
@@ -101,12 +101,12 @@ session() {
 session memcheck valgrind --tool=memcheck --error-exitcode=97 --leak-check=full \
   --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 \
   --suppressions="$here/memcheck.supp" --gen-suppressions=all --log-file="$work/valgrind.log" "$program"
-summary=$(grep 'ERROR SUMMARY' "$work/valgrind.log" | tail -n 1)
+summary=$(grep 'ERROR SUMMARY' "$work/valgrind.log" | tail -n 1 | sed 's/^==[0-9]*== *//')
 if [ "$code" -eq 0 ] && grep -q 'ERROR SUMMARY: 0 errors' "$work/valgrind.log"; then
-  echo "ok: under memcheck the session ends with exit code 0;${summary#*==}"
-  grep -E 'definitely lost|indirectly lost|suppressed:' "$work/valgrind.log" | sed 's/^==[0-9]*== */  /'
+  echo "ok: under memcheck the session ends with exit code 0; $summary"
+  grep -E 'definitely lost:|indirectly lost:' "$work/valgrind.log" | sed 's/^==[0-9]*== */  /'
 else
-  fail "under memcheck: exit code $code;${summary#*==}"
+  fail "under memcheck: exit code $code; $summary"
   cat "$work/valgrind.log"
 fi
 
