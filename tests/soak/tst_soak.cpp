@@ -9,9 +9,12 @@
 // move of the focus); every expected limit, value, flag and caption comes from
 // the model, and the model measures text with Qt's boundary finder.
 //
-// Usage: tst_soak [--events N] [--seed S]   (or SOAK_EVENTS, SOAK_SEED)
+// Usage: tst_soak [--events N] [--seed S] [--memory-every N]
+//        (or SOAK_EVENTS, SOAK_SEED)
 // Resident memory is reported after the first 1,000 events and at the end; the
-// run fails when the end lies more than 5% above the first figure.
+// run fails when the program's own part of it (what no file backs) ends more
+// than 5% above the first figure. Under the address sanitizer the figures are
+// reported but not judged.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -67,12 +71,24 @@ struct Graphemes {
 
 using Model = quendle::reference::Model<QString, Graphemes>;
 
-// Resident memory in bytes, as the kernel counts it.
-long long ResidentBytes() {
+// Resident memory as the kernel counts it, once the allocator has handed
+// back what it keeps free. `shared` is the part backed by files (the
+// program's and the libraries' code, and font files mapped for drawing);
+// the rest is the memory the program holds.
+struct Resident {
+    long long all = 0;
+    long long shared = 0;
+    long long Own() const { return all - shared; }
+};
+
+Resident ResidentNow() {
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer's allocator keeps its own quarantine
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+    long long size = 0, resident = 0, shared = 0;
+    statm >> size >> resident >> shared;
+    return {resident * sysconf(_SC_PAGESIZE), shared * sysconf(_SC_PAGESIZE)};
 }
 
 double MiB(long long bytes) {
@@ -134,7 +150,8 @@ public:
 
 class Soak {
 public:
-    Soak(quint64 seed, long events) : rng_(seed), seed_(seed), events_(events) {}
+    Soak(quint64 seed, long events, long memory_every)
+        : rng_(seed), seed_(seed), events_(events), memory_every_(memory_every) {}
 
     int Run();
 
@@ -187,7 +204,9 @@ private:
     QString RandomPiece();
     QString HostileText();
     QString NumberText();
-    QString HugeText();
+    // A million characters: one letter, a long number, or hostile pieces
+    // repeated; `kind` 0, 1 or 2 chooses, -1 picks at random.
+    QString HugeText(int kind = -1);
     QChar TypedChar();
 
     // --- expectations ---------------------------------------------------
@@ -240,6 +259,7 @@ private:
     QRandomGenerator rng_;
     quint64 seed_;
     long events_;
+    long memory_every_;
     long index_ = 0;
     int beeps_ = 0;
     int expected_beeps_ = 0;
@@ -247,6 +267,7 @@ private:
     std::deque<QString> log_;
     std::map<QString, long> kinds_;
     long huge_pastes_ = 0;
+    int warm_up_ = 0; // how many of the early huge pastes are done
     QElapsedTimer last_double_click_;
     long initial_changes_[2] = {0, 0};
     int huge_left_ = -1; // events until a huge text is replaced again
@@ -423,10 +444,10 @@ QString Soak::HostileText() {
     }
 }
 
-QString Soak::HugeText() {
+QString Soak::HugeText(int kind) {
     ++huge_pastes_;
     constexpr qsizetype kHuge = 1'000'000;
-    switch (rng_.bounded(3)) {
+    switch (kind < 0 ? int(rng_.bounded(3)) : kind) {
     case 0:
         return QString(kHuge, QLatin1Char('q'));
     case 1:
@@ -875,9 +896,28 @@ void Soak::OneEvent() {
     }
     if (huge_left_ > 0)
         --huge_left_;
-    // One huge paste early on, so that the memory figure after the first
-    // thousand events already includes it, and rarely one after that.
-    if (index_ == 400 || rng_.bounded(20000) == 0) {
+    // Early on, each kind of huge text once into the edit box and one into
+    // each field, so that the memory figure after the first thousand events
+    // already includes the most that any of them takes (a line edit keeps
+    // the room its undo history once needed); rarely one anywhere after that.
+    // A short run makes do with one, in the edit box.
+    const int warm_ups = events_ >= 10000 ? 5 : 1;
+    if (warm_up_ < warm_ups && index_ >= 200 + 150 * warm_up_) {
+        if (warm_up_ >= 3) {
+            Note(QStringLiteral("click edt1 (to enable both fields)"));
+            Click(form_->edt1, TextAreaOf(form_->edt1));
+            Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+            PasteEvent(QStringLiteral("enabled"), false);
+        }
+        QLineEdit* target =
+            std::array<QLineEdit*, 5>{form_->edt1, form_->edt1, form_->edt1, form_->spe1, form_->spe2}[warm_up_];
+        Note(QStringLiteral("click %1 (for a huge paste)").arg(NameOf(target)));
+        Click(target, TextAreaOf(target));
+        PasteEvent(HugeText(warm_ups == 1 ? 2 : warm_up_ < 3 ? warm_up_ : -1), false);
+        ++warm_up_;
+        return;
+    }
+    if (rng_.bounded(20000) == 0) {
         PasteEvent(HugeText(), false);
         return;
     }
@@ -1011,18 +1051,25 @@ int Soak::Run() {
     CompareWithModel();
     QElapsedTimer clock;
     clock.start();
-    long long resident_early = 0;
+    Resident resident_early;
     for (index_ = 0; index_ < events_ && failures_.isEmpty(); ++index_) {
         OneEvent();
         CompareWithModel();
         if (index_ + 1 == 1000)
-            resident_early = ResidentBytes();
+            resident_early = ResidentNow();
+        if (memory_every_ > 0 && (index_ + 1) % memory_every_ == 0)
+            std::printf("after %ld events: %.1f MiB resident, %.1f MiB of it the program's own; %ld huge pastes; "
+                        "text %lld, start %lld, count %lld, result %lld, clipboard %lld units\n",
+                        index_ + 1, MiB(ResidentNow().all), MiB(ResidentNow().Own()), huge_pastes_,
+                        qlonglong(form_->edt1->text().size()), qlonglong(form_->spe1->text().size()),
+                        qlonglong(form_->spe2->text().size()), qlonglong(form_->pnlres->Caption().size()),
+                        qlonglong(QGuiApplication::clipboard()->text().size()));
     }
     if (held_) { // let go of the mouse, as the user finally does
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, held_->at);
         held_.reset();
     }
-    const long long resident_end = ResidentBytes();
+    const Resident resident_end = ResidentNow();
 
     int status = 0;
     if (!failures_.isEmpty()) {
@@ -1041,16 +1088,29 @@ int Soak::Run() {
     for (const auto& [kind, n] : kinds_)
         kinds << QStringLiteral("%1 %2").arg(kind).arg(n);
     std::printf("events by kind: %s\n", qPrintable(kinds.join(QStringLiteral(", "))));
-    if (resident_early > 0) {
-        const double growth = 100.0 * double(resident_end - resident_early) / double(resident_early);
-        std::printf("resident memory: %.1f MiB after 1000 events, %.1f MiB at the end (%+.1f%%)\n", MiB(resident_early),
-                    MiB(resident_end), growth);
-        if (status == 0 && resident_end > resident_early * 1.05) {
-            std::printf("FAIL: resident memory grew by more than 5%%\n");
+    if (resident_early.all > 0) {
+        const auto growth = [](long long from, long long to) { return 100.0 * double(to - from) / double(from); };
+        std::printf("resident memory: %.1f MiB after 1000 events, %.1f MiB at the end (%+.1f%%); the program's own "
+                    "(less what files back): %.1f MiB, %.1f MiB (%+.1f%%)\n",
+                    MiB(resident_early.all), MiB(resident_end.all), growth(resident_early.all, resident_end.all),
+                    MiB(resident_early.Own()), MiB(resident_end.Own()),
+                    growth(resident_early.Own(), resident_end.Own()));
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's allocator holds freed memory in quarantine and keeps
+        // its own caches, so resident memory says little there; LeakSanitizer
+        // looks for leaks at exit instead.
+        constexpr bool judged = false;
+        std::printf("(the memory figures are not judged under the address sanitizer)\n");
+#else
+        constexpr bool judged = true;
+#endif
+        if (judged && status == 0 && resident_end.Own() > resident_early.Own() * 1.05) {
+            std::printf("FAIL: the program's resident memory grew by more than 5%%\n");
             status = 1;
         }
     } else {
-        std::printf("resident memory: %.1f MiB at the end\n", MiB(resident_end));
+        std::printf("resident memory: %.1f MiB at the end, %.1f MiB of it the program's own\n", MiB(resident_end.all),
+                    MiB(resident_end.Own()));
     }
     // The window's destruction moves the focus too; that is no user's leave.
     QObject::disconnect(qApp, &QApplication::focusChanged, form_, nullptr);
@@ -1075,16 +1135,6 @@ void QuietAboutShaping(QtMsgType type, const QMessageLogContext& context, const 
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer keeps freed memory in quarantine (256 MiB by default)
-// to catch late uses; resident memory then grows until the quarantine is
-// full and hides any growth of the program's own. A small quarantine fills
-// within the first thousand events, so the memory check sees the program.
-extern "C" [[gnu::used]] const char* __asan_default_options() {
-    return "quarantine_size_mb=16";
-}
-#endif
-
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // a sanitizer's abort loses nothing
     shown_messages = qInstallMessageHandler(QuietAboutShaping);
@@ -1097,8 +1147,12 @@ int main(int argc, char** argv) {
                                            QStringLiteral("N"), qEnvironmentVariable("SOAK_EVENTS", "3000"));
     const QCommandLineOption seed_option(QStringLiteral("seed"), QStringLiteral("Seed of the event stream."),
                                          QStringLiteral("S"), qEnvironmentVariable("SOAK_SEED", "1"));
+    const QCommandLineOption memory_option(QStringLiteral("memory-every"),
+                                           QStringLiteral("Report resident memory every N events."),
+                                           QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(events_option);
     parser.addOption(seed_option);
+    parser.addOption(memory_option);
     parser.process(app);
     bool ok_events = false, ok_seed = false;
     const long events = parser.value(events_option).toLong(&ok_events);
@@ -1107,6 +1161,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tst_soak: --events and --seed take non-negative whole numbers\n");
         return 2;
     }
-    Soak soak(seed, events);
+    Soak soak(seed, events, parser.value(memory_option).toLong());
     return soak.Run();
 }
