@@ -6,7 +6,6 @@
 
 #include "Unit1.h"
 #include "controls/application.h"
-#include "controls/resources.h"
 
 namespace {
 
@@ -35,9 +34,7 @@ int main(int, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("quendle"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quendle"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendle.Quendle"));
-    // From the picture itself: a file name would have Qt look its type up in
-    // the MIME database.
-    QGuiApplication::setWindowIcon(QIcon(quendle::ui::ResourcePixmap(QStringLiteral(":/MAINICON"))));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 
     quendle::ui::Application->Initialize();
     quendle::ui::Application->CreateForm(Form1);

@@ -12,12 +12,11 @@
 #include "accessibility.h"
 #include "beep.h"
 #include "form.h"
-#include "resources.h"
 
 namespace quendle::ui {
 
 TTimerSpeedButton::TTimerSpeedButton(const QString& bitmap, QWidget* parent)
-    : QWidget(parent), bitmap_(ResourcePixmap(bitmap)), timer_(new QTimer(this)) {
+    : QWidget(parent), bitmap_(bitmap), timer_(new QTimer(this)) {
     setFocusPolicy(Qt::NoFocus);
     timer_->setObjectName(QStringLiteral("repeatTimer"));
     connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::RepeatTick);
