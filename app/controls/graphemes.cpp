@@ -35,16 +35,127 @@ qsizetype UnitOfCharacter(QStringView text, std::int32_t index, QTextBoundaryFin
     return unit < 0 ? text.size() : unit;
 }
 
-} // namespace
-
-std::int32_t GraphemeCount(QStringView text) {
+qsizetype Count(QStringView text) {
     if (IsSimple(text))
-        return Clamp(text.size() - text.count(u"\r\n"));
+        return text.size() - text.count(u"\r\n");
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() >= 0)
         ++count;
-    return Clamp(count);
+    return count;
+}
+
+// Code points whose grapheme break property is "Other" (or "Control", or a
+// whole Hangul syllable) in blocks that hold no combining marks, prepended
+// signs or jamo: Latin, Greek, Cyrillic, Hebrew and Arabic letters, general
+// punctuation, CJK symbols, kana, ideographs and Hangul syllables. Everything
+// else counts as not plain, which only makes a recount look a little further.
+struct Range {
+    char16_t first, last;
+};
+constexpr Range kPlain[] = {
+    {0x0000, 0x02FF}, // ASCII, Latin-1, Latin Extended-A and -B, IPA, spacing modifiers
+    {0x0370, 0x03FF}, // Greek
+    {0x0400, 0x0482}, // Cyrillic, up to the combining marks at U+0483
+    {0x048A, 0x052F}, // Cyrillic
+    {0x05D0, 0x05EA}, // Hebrew letters
+    {0x0621, 0x064A}, // Arabic letters
+    {0x1E00, 0x1FBC}, // Latin Extended Additional, Greek Extended
+    {0x2010, 0x2027}, // punctuation
+    {0x2030, 0x205E}, // punctuation
+    {0x3000, 0x3029}, // CJK symbols, up to the tone marks at U+302A
+    {0x3030, 0x303F}, // CJK symbols
+    {0x3041, 0x3096}, // Hiragana, up to the combining sound marks at U+3099
+    {0x309B, 0x30FF}, // Hiragana and Katakana
+    {0x3400, 0x4DBF}, // CJK ideographs, extension A
+    {0x4E00, 0x9FFF}, // CJK ideographs
+    {0xAC00, 0xD7A3}, // Hangul syllables
+    {0xFF01, 0xFF9D}, // full-width forms, up to the sound marks at U+FF9E
+};
+
+// Where the recount around a change may start: the nearest place at or
+// before `from` where two plain characters meet, or the text's start.
+qsizetype PlainBoundaryBefore(QStringView text, qsizetype from) {
+    for (qsizetype p = std::min(from, text.size() - 1); p > 0; --p)
+        if (IsPlainBoundary(text[p - 1], text[p]))
+            return p;
+    return 0;
+}
+
+// Where it may end: the nearest such place after `from` with both
+// characters at or after `from`, or the text's end.
+qsizetype PlainBoundaryAfter(QStringView text, qsizetype from) {
+    for (qsizetype p = from + 1; p < text.size(); ++p)
+        if (IsPlainBoundary(text[p - 1], text[p]))
+            return p;
+    return text.size();
+}
+
+} // namespace
+
+qsizetype TailoredCount(QStringView text) {
+    if (IsSimple(text))
+        return 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        switch (QChar::script(c)) {
+        case QChar::Script_Devanagari:
+        case QChar::Script_Bengali:
+        case QChar::Script_Gurmukhi:
+        case QChar::Script_Gujarati:
+        case QChar::Script_Oriya:
+        case QChar::Script_Tamil:
+        case QChar::Script_Telugu:
+        case QChar::Script_Kannada:
+        case QChar::Script_Malayalam:
+        case QChar::Script_Sinhala:
+        case QChar::Script_Thai:
+        case QChar::Script_Lao:
+        case QChar::Script_Tibetan:
+        case QChar::Script_Myanmar:
+        case QChar::Script_Khmer:
+            ++count;
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
+bool IsPlain(QChar c) {
+    const char16_t u = c.unicode();
+    for (const Range& range : kPlain) {
+        if (u < range.first)
+            return false;
+        if (u <= range.last)
+            return true;
+    }
+    return false;
+}
+
+std::int32_t GraphemeCount(QStringView text) {
+    return Clamp(Count(text));
+}
+
+qsizetype RecountAfterChange(QStringView after, qsizetype before, qsizetype position, QStringView removed,
+                             qsizetype inserted) {
+    // The text before `position` and after the inserted units is the same as
+    // before the change. Boundaries up to a plain boundary in the first part
+    // and from one in the second part therefore stay where they were, and
+    // only the span between them is counted again, as it was and as it is.
+    const qsizetype end = position + inserted;
+    const qsizetype from = PlainBoundaryBefore(after, position - 1);
+    const qsizetype to = PlainBoundaryAfter(after, end);
+    QString old_span;
+    old_span.reserve((position - from) + removed.size() + (to - end));
+    old_span.append(after.mid(from, position - from));
+    old_span.append(removed);
+    old_span.append(after.mid(end, to - end));
+    return before - Count(old_span) + Count(after.mid(from, to - from));
 }
 
 QString GraphemeSlice(QStringView text, TPiece piece) {
