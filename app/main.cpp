@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "controls/application.h"
+#include "controls/resources.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ int main(int, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("quendle"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quendle"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendle.Quendle"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // From the picture itself: a file name would have Qt look its type up in
+    // the MIME database.
+    QGuiApplication::setWindowIcon(QIcon(quendle::ui::ResourcePixmap(QStringLiteral(":/MAINICON"))));
 
     quendle::ui::Application->Initialize();
     quendle::ui::Application->CreateForm(Form1);

@@ -1,6 +1,8 @@
 #include "form.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QWindow>
 
@@ -57,7 +59,14 @@ void TForm::ApplyFont() {
     QFont f = font();
     if (!font_name_.isEmpty()) {
         // Where the stored face is missing the desktop's sans-serif stands in.
-        f.setFamilies({font_name_, QStringLiteral("sans-serif")});
+        // A missing face is not asked for at all: that would send Qt on a
+        // search for stand-ins costing more than the rest of the start-up's
+        // font work, only to end at the same sans-serif.
+        static const QStringList installed = QFontDatabase::families();
+        if (installed.contains(font_name_, Qt::CaseInsensitive))
+            f.setFamilies({font_name_, QStringLiteral("sans-serif")});
+        else
+            f.setFamilies({QStringLiteral("sans-serif")});
         f.setStyleHint(QFont::SansSerif);
     }
     if (font_height_ != 0) {
@@ -71,6 +80,15 @@ void TForm::ApplyFont() {
             f.setPointSizeF(display_pixels / devicePixelRatioF() * 72.0 / logicalDpiY());
     }
     setFont(f);
+    // Qt lays every new line edit out once in the application's font before
+    // it takes the window's; with the window's font as the application's
+    // from the start, the desktop's default font is not loaded just for
+    // that. Menus keep the desktop's font.
+    static const QFont desktop_font = QApplication::font();
+    if (QApplication::font() != f) {
+        QApplication::setFont(f);
+        QApplication::setFont(desktop_font, "QMenu");
+    }
 }
 
 void TForm::Loaded() {

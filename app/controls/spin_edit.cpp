@@ -12,11 +12,12 @@
 #include "accessibility.h"
 #include "beep.h"
 #include "form.h"
+#include "resources.h"
 
 namespace quendle::ui {
 
 TTimerSpeedButton::TTimerSpeedButton(const QString& bitmap, QWidget* parent)
-    : QWidget(parent), bitmap_(bitmap), timer_(new QTimer(this)) {
+    : QWidget(parent), bitmap_name_(bitmap), timer_(new QTimer(this)) {
     setFocusPolicy(Qt::NoFocus);
     timer_->setObjectName(QStringLiteral("repeatTimer"));
     connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::RepeatTick);
@@ -76,6 +77,8 @@ void TTimerSpeedButton::changeEvent(QEvent* event) {
 }
 
 void TTimerSpeedButton::paintEvent(QPaintEvent*) {
+    if (bitmap_.isNull())
+        bitmap_ = ResourcePixmap(bitmap_name_);
     QPainter painter(this);
     QStyleOptionButton option;
     option.initFrom(this);

@@ -42,6 +42,8 @@ protected:
 private:
     bool UnderPointer() const { return rect().contains(pointer_); }
 
+    // Decoded when first painted, after the window is on the screen.
+    QString bitmap_name_;
     QPixmap bitmap_;
     QTimer* timer_;
     QPoint pointer_;
