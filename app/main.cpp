@@ -14,7 +14,12 @@ namespace {
 // and leave with a plain failure instead.
 void ReportMissingDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "quendle: cannot open a window: no usable display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        // Only the platform plugin failing means there is no display; any
+        // other fatal error at start-up is reported as Qt gives it.
+        if (message.contains(QLatin1String("platform plugin")))
+            std::fprintf(stderr, "quendle: cannot open a window: no usable display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        else
+            std::fprintf(stderr, "quendle: %s\n", qPrintable(message));
         std::_Exit(1);
     }
     if (!message.contains(QLatin1String("display")) && !message.contains(QLatin1String("platform plugin")))
