@@ -7,6 +7,10 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace)
+# What bench/run needs on top of building: Google Benchmark, an X server and
+# the X client library for the start-up figures, Python for the report and
+# gnuplot for the plot.
+bench_packages=(libbenchmark-dev libxcb1-dev xvfb xauth python3 gnuplot-nox)
 
 # Installs whichever of the named Debian packages are missing, and nothing
 # when all are there.

@@ -1,0 +1,103 @@
+#include "texts.h"
+
+#include <cstdint>
+
+namespace quendle::bench {
+
+namespace {
+
+// A small deterministic generator (xorshift), so that every run types into
+// the same text.
+class Random {
+public:
+    std::uint32_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    int Below(int n) { return int(Next() % std::uint32_t(n)); }
+
+private:
+    std::uint32_t state_ = 2463534242u;
+};
+
+void AppendLetters(QString& out, int n, Random& random, char16_t first, int span) {
+    for (int i = 0; i < n; ++i)
+        out += QChar(char16_t(first + random.Below(span)));
+}
+
+} // namespace
+
+QString AsciiText(int characters) {
+    Random random;
+    QString text;
+    text.reserve(characters);
+    while (text.size() < characters) {
+        if (!text.isEmpty())
+            text += u' ';
+        AppendLetters(text, 2 + random.Below(8), random, u'a', 26);
+    }
+    text.truncate(characters);
+    return text;
+}
+
+QString MixedText(int characters) {
+    static constexpr char16_t kAccents[] = {0x0301, 0x0308, 0x0327, 0x0302};
+    Random random;
+    QString text;
+    int count = 0; // characters so far
+    while (count < characters) {
+        if (count > 0) {
+            text += u' ';
+            ++count;
+        }
+        const int left = characters - count;
+        if (left == 0)
+            break;
+        const int n = std::min(left, 1 + random.Below(6));
+        switch (random.Below(7)) {
+        case 0: // Latin with combining accents
+        case 1:
+            for (int i = 0; i < n; ++i) {
+                text += QChar(char16_t(u'a' + random.Below(26)));
+                if (random.Below(3) == 0)
+                    text += QChar(kAccents[random.Below(4)]);
+            }
+            count += n;
+            break;
+        case 2: // Cyrillic
+            AppendLetters(text, n, random, 0x0430, 32);
+            count += n;
+            break;
+        case 3: // CJK ideographs
+            AppendLetters(text, n, random, 0x4E00, 0x5000);
+            count += n;
+            break;
+        case 4: // thumbs up with a skin tone
+            text += QStringLiteral("\U0001F44D");
+            text += QChar::fromUcs4(0x1F3FB + random.Below(5));
+            count += 1;
+            break;
+        case 5: // a family joined by ZWJ
+            text += QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467");
+            count += 1;
+            break;
+        default: // a run of flags
+            for (int i = 0; i < n; ++i) {
+                text += QChar::fromUcs4(0x1F1E6 + random.Below(26));
+                text += QChar::fromUcs4(0x1F1E6 + random.Below(26));
+            }
+            count += n;
+            break;
+        }
+    }
+    return text;
+}
+
+qsizetype MiddleOf(const QString& text) {
+    const qsizetype space = text.indexOf(u' ', text.size() / 2);
+    return space < 0 ? text.size() : space;
+}
+
+} // namespace quendle::bench

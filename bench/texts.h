@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace quendle::bench {
+
+// Long texts for the benchmarks, the same on every run. Lengths count
+// user-perceived characters, as the window does.
+
+// Words of ASCII letters separated by spaces.
+QString AsciiText(int characters);
+
+// Latin words with combining accents, Cyrillic words, runs of CJK ideographs,
+// emoji with skin-tone modifiers, ZWJ family sequences and flags, separated by
+// spaces.
+QString MixedText(int characters);
+
+// A position near the middle of `text` where a character starts (before a
+// space), for typing into the middle of a long text.
+qsizetype MiddleOf(const QString& text);
+
+} // namespace quendle::bench
