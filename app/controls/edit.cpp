@@ -8,6 +8,7 @@
 
 #include "form.h"
 #include "graphemes.h"
+#include "undo_history.h"
 
 namespace quendle::ui {
 
@@ -39,6 +40,17 @@ private:
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // QLineEdit stops at 32767 characters by default; a pasted text is never cut.
     setMaxLength(std::numeric_limits<int>::max());
+    // Before an edit is announced the box still knows what it replaced.
+    new UndoHistory(this, [this](const QString& after) -> std::optional<QString> {
+        const std::optional<Change> change = Locate(after);
+        if (!change)
+            return std::nullopt;
+        const QStringView removed = QStringView(excerpt_).mid(change->at - excerpt_at_, change->removed);
+        QString before = after.left(change->at);
+        before.reserve(after.size() - change->inserted + change->removed);
+        before.append(removed).append(QStringView(after).mid(change->at + change->inserted));
+        return before;
+    });
     connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
     connect(this, &QLineEdit::cursorPositionChanged, this, &TEdit::Remember);
     connect(this, &QLineEdit::selectionChanged, this, &TEdit::Remember);

@@ -8,11 +8,13 @@
 #include <QTimer>
 
 #include <limits>
+#include <optional>
 
 #include "accessibility.h"
 #include "beep.h"
 #include "form.h"
 #include "resources.h"
+#include "undo_history.h"
 
 namespace quendle::ui {
 
@@ -124,6 +126,9 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButt
     setMaxLength(std::numeric_limits<int>::max());
     model_.OnShow = [this] { Show(); };
     model_.OnChange = [this](quendle::TSpinEdit*) { Q_EMIT OnChange(this); };
+    // Until the edit reaches the model, the model still has the text it
+    // replaced.
+    new UndoHistory(this, [this](const QString&) { return std::optional(QString::fromStdString(model_.Text())); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_.UserSetText(text.toStdString());
         Show(); // a refused edit puts the model's text back

@@ -1,0 +1,197 @@
+// A line edit's undo history would otherwise keep every character ever typed,
+// pasted or removed. Ours is restarted once it is large; each case plays the
+// same keys into one of our controls and into a stock QLineEdit, which keeps
+// its whole history, and compares what the user sees.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTextBoundaryFinder>
+#include <QtTest>
+
+#include <memory>
+
+#include "controls/edit.h"
+#include "controls/spin_edit.h"
+#include "controls/undo_history.h"
+
+using quendle::ui::TEdit;
+using quendle::ui::TSpinEdit;
+using quendle::ui::UndoHistory;
+
+namespace {
+
+qsizetype Graphemes(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++n;
+    return n;
+}
+
+struct Seen {
+    QString text;
+    int cursor;
+    int selection_start;
+    int selection_length;
+};
+
+Seen SeenIn(const QLineEdit* edit) {
+    return {edit->text(), edit->cursorPosition(), edit->selectionStart(), edit->selectionLength()};
+}
+
+void Paste(QLineEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+class tst_Undo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void latestEditCanBeUndone_data();
+    void latestEditCanBeUndone();
+    void aBoundedHistoryKeepsTheCountExact();
+};
+
+void tst_Undo::latestEditCanBeUndone_data() {
+    QTest::addColumn<QString>("control");
+    // Each paste is followed by End, which closes Qt's group of edits.
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("pastes");
+    QTest::addColumn<QTestEventList>("lastEdit");
+    QTest::addColumn<bool>("restarted");
+
+    // Letters with combining accents, so that the edit box's count has to
+    // look at its neighbours; digits for a spin field.
+    const QString letters = QStringLiteral("ae\u0301i\u0308ou ").repeated(4000);
+    const QString digits = QStringLiteral("1234567890").repeated(4000);
+
+    QTestEventList type;
+    type.addKeyClick(Qt::Key_Home);
+    type.addKeyClicks(QStringLiteral("7"));
+    QTestEventList backspace;
+    backspace.addKeyClick(Qt::Key_Left);
+    backspace.addKeyClick(Qt::Key_Backspace);
+    QTestEventList replace_selection;
+    replace_selection.addKeyClick(Qt::Key_Home);
+    replace_selection.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
+    replace_selection.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
+    replace_selection.addKeyClicks(QStringLiteral("5"));
+    QTestEventList delete_word;
+    delete_word.addKeyClick(Qt::Key_End);
+    delete_word.addKeyClick(Qt::Key_Left);
+    delete_word.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+
+    for (const QString& control : {QStringLiteral("edit"), QStringLiteral("spin")}) {
+        const QString piece = control == QLatin1String("edit") ? letters : digits;
+        // Enough pastes to go well past the bound.
+        const int over = int(UndoHistory::kBudget / piece.size()) + 2;
+        const auto row = [&](const char* what, int pastes, const QTestEventList& keys, bool restarted) {
+            QTest::addRow("%s, %s", qPrintable(control), what) << control << piece << pastes << keys << restarted;
+        };
+        row("short session, typing", 1, type, false);
+        row("short session, backspace", 1, backspace, false);
+        row("long session, typing", over, type, true);
+        row("long session, backspace", over, backspace, true);
+        row("long session, selection replaced", over, replace_selection, true);
+        row("long session, word deleted", over, delete_word, true);
+    }
+}
+
+void tst_Undo::latestEditCanBeUndone() {
+    QFETCH(QString, control);
+    QFETCH(QString, piece);
+    QFETCH(int, pastes);
+    QFETCH(QTestEventList, lastEdit);
+    QFETCH(bool, restarted);
+
+    std::unique_ptr<QLineEdit> ours;
+    if (control == QLatin1String("edit"))
+        ours = std::make_unique<TEdit>();
+    else
+        ours = std::make_unique<TSpinEdit>();
+    QLineEdit stock;
+    stock.setMaxLength(ours->maxLength());
+    QLineEdit* both[] = {ours.get(), &stock};
+
+    for (QLineEdit* edit : both) {
+        for (int i = 0; i < pastes; ++i) {
+            Paste(edit, piece);
+            QTest::keyClick(edit, Qt::Key_End);
+        }
+    }
+    const QString before = stock.text();
+    QCOMPARE(ours->text(), before);
+
+    QSignalSpy changes(ours.get(), &QLineEdit::textChanged);
+    for (QLineEdit* edit : both)
+        lastEdit.simulate(edit);
+    QVERIFY(stock.text() != before);
+    // The edit did exactly what it does without the bound, and was announced
+    // once.
+    const Seen after = SeenIn(&stock);
+    QCOMPARE(ours->text(), after.text);
+    QCOMPARE(ours->cursorPosition(), after.cursor);
+    QCOMPARE(ours->selectionStart(), after.selection_start);
+    QCOMPARE(ours->selectionLength(), after.selection_length);
+    QCOMPARE(changes.size(), 1);
+    if (auto* box = qobject_cast<TEdit*>(ours.get()))
+        QCOMPARE(box->Length(), Graphemes(after.text));
+    if (auto* field = qobject_cast<TSpinEdit*>(ours.get()))
+        QCOMPARE(QString::fromStdString(field->Model().Text()), after.text);
+
+    // Redo after undo brings the edit back.
+    for (QLineEdit* edit : both) {
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(stock.text(), after.text);
+    QCOMPARE(ours->text(), after.text);
+
+    // Undoing step by step goes back through the same texts as the stock
+    // line edit, the latest edit first; a long session's history stops
+    // early, which is the bound.
+    QStringList stock_steps, our_steps;
+    while (stock.isUndoAvailable()) {
+        QTest::keyClick(&stock, Qt::Key_Z, Qt::ControlModifier);
+        stock_steps << stock.text();
+    }
+    while (ours->isUndoAvailable() && our_steps.size() <= stock_steps.size()) {
+        QTest::keyClick(ours.get(), Qt::Key_Z, Qt::ControlModifier);
+        our_steps << ours->text();
+        if (auto* box = qobject_cast<TEdit*>(ours.get()))
+            QCOMPARE(box->Length(), Graphemes(ours->text()));
+    }
+    QVERIFY(!our_steps.isEmpty());
+    QCOMPARE(our_steps.first(), before);
+    QVERIFY(our_steps.size() <= stock_steps.size());
+    QCOMPARE(our_steps, stock_steps.mid(0, our_steps.size()));
+    if (restarted)
+        QVERIFY(our_steps.size() < stock_steps.size());
+    else
+        QCOMPARE(our_steps.size(), stock_steps.size());
+}
+
+// A long run of edits and undos through a restart, on text whose characters
+// span several code units: the box's count must match the whole text's.
+void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
+    TEdit box;
+    const QString piece = QStringLiteral("\U0001F44D\U0001F3FD e\u0301 \U0001F1E9\U0001F1EA ").repeated(2500);
+    for (int round = 0; round < 8; ++round) {
+        Paste(&box, piece);
+        QTest::keyClick(&box, Qt::Key_Left);
+        QTest::keyClicks(&box, QStringLiteral("x"));
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QStringLiteral("\u00e9"), Qt::NoModifier);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.Length(), Graphemes(box.text()));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.Length(), Graphemes(box.text()));
+        QTest::keyClick(&box, Qt::Key_End);
+    }
+    QVERIFY(box.text().size() > UndoHistory::kBudget);
+}
+
+QTEST_MAIN(tst_Undo)
+#include "tst_undo.moc"
