@@ -900,7 +900,10 @@ void Soak::OneEvent() {
     // each field, so that the memory figure after the first thousand events
     // already includes the most that any of them takes (a line edit keeps
     // the room its undo history once needed); rarely one anywhere after that.
-    // A short run makes do with one, in the edit box.
+    // A short run makes do with one, in the edit box. In a long run each
+    // early one is at once replaced by a short text: a huge paste and the
+    // removal of what it pasted are the largest pair of edits the undo
+    // history ever holds together before it restarts.
     const int warm_ups = events_ >= 10000 ? 5 : 1;
     if (warm_up_ < warm_ups && index_ >= 200 + 150 * warm_up_) {
         if (warm_up_ >= 3) {
@@ -913,8 +916,12 @@ void Soak::OneEvent() {
             std::array<QLineEdit*, 5>{form_->edt1, form_->edt1, form_->edt1, form_->spe1, form_->spe2}[warm_up_];
         Note(QStringLiteral("click %1 (for a huge paste)").arg(NameOf(target)));
         Click(target, TextAreaOf(target));
-        PasteEvent(HugeText(warm_ups == 1 ? 2 : warm_up_ < 3 ? warm_up_ : -1), false);
+        // A field gets a plain text: one it keeps as pasted, history and all
+        // (a field rewrites text it cannot hold, and that empties its history).
+        PasteEvent(HugeText(warm_ups == 1 ? 2 : warm_up_ < 3 ? warm_up_ : warm_up_ - 3), false);
         ++warm_up_;
+        if (warm_ups > 1)
+            ReturnToShortText();
         return;
     }
     if (rng_.bounded(20000) == 0) {
