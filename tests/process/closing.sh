@@ -8,27 +8,9 @@ for tool in Xvfb openbox xdotool wmctrl xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# A private X server on a free display, and a window manager on it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+source "$(dirname "$0")/desktop.sh"
+start_desktop
 export XDG_RUNTIME_DIR=$work
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
 
 # Starts the program and waits until its window is mapped and focused.
 start() {
