@@ -37,7 +37,13 @@ const TSpinEdit& CoreField(const THeadlessForm& form, Which w) {
 }
 
 std::string Quoted(const std::string& s) {
-    return "\"" + Escaped(s, 200) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // a literal added in front of a temporary string.
+    const std::string escaped = Escaped(s, 200);
+    std::string quoted;
+    quoted.reserve(escaped.size() + 2);
+    quoted.append(1, '"').append(escaped).append(1, '"');
+    return quoted;
 }
 
 template <class A, class B> void Compare(std::string& out, const std::string& what, const A& core, const B& model) {

@@ -55,7 +55,12 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 std::string Quote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // a literal added in front of a temporary string.
+    std::string quoted;
+    quoted.reserve(s.size() + 2);
+    quoted.append(1, '"').append(s).append(1, '"');
+    return quoted;
 }
 
 // One line turned into something to do. `act` performs an action or checks an
