@@ -45,10 +45,9 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
         const std::optional<Change> change = Locate(after);
         if (!change)
             return std::nullopt;
-        const QStringView removed = QStringView(excerpt_).mid(change->at - excerpt_at_, change->removed);
         QString before = after.left(change->at);
         before.reserve(after.size() - change->inserted + change->removed);
-        before.append(removed).append(QStringView(after).mid(change->at + change->inserted));
+        before.append(Removed(*change)).append(QStringView(after).mid(change->at + change->inserted));
         return before;
     });
     connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
@@ -59,7 +58,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 
 void TEdit::TextChanged(const QString& text) {
     if (const std::optional<Change> change = Locate(text)) {
-        const QStringView removed = QStringView(excerpt_).mid(change->at - excerpt_at_, change->removed);
+        const QStringView removed = Removed(*change);
         const qsizetype tailored =
             tailored_ - TailoredCount(removed) + TailoredCount(QStringView(text).mid(change->at, change->inserted));
         characters_ = tailored_ == 0 && tailored == 0
@@ -116,6 +115,10 @@ std::optional<TEdit::Change> TEdit::Locate(const QString& text) const {
         excerpt.mid(at + removed - excerpt_at_, right) != QStringView(text).mid(at + inserted, right))
         return std::nullopt;
     return change;
+}
+
+QStringView TEdit::Removed(const Change& change) const {
+    return QStringView(excerpt_).mid(change.at - excerpt_at_, change.removed);
 }
 
 void TEdit::Remember() {

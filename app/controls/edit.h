@@ -57,6 +57,8 @@ private:
     void TextChanged(const QString& text);
     // Where the change that gave `text` was made, if that is certain.
     std::optional<Change> Locate(const QString& text) const;
+    // The code units a located change removed, from the remembered excerpt.
+    QStringView Removed(const Change& change) const;
     // Notes where the next change starts from.
     void Remember();
 

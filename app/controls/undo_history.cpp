@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quendle::ui {
 
@@ -28,7 +29,7 @@ void UndoHistory::Edited(const QString& after) {
     // An edit replaces the selection, or inserts, or removes next to the
     // cursor.
     const qsizetype kept = units_ - selected_;
-    recorded_ += selected_ + std::max<qsizetype>(0, after.size() - kept) + std::max<qsizetype>(0, kept - after.size());
+    recorded_ += selected_ + std::abs(after.size() - kept);
     if (before_recorded <= kBudget)
         return;
     if (const std::optional<QString> before = before_of_(after))
