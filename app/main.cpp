@@ -10,20 +10,34 @@
 
 namespace {
 
+// Qt's first word on why it found no display ("could not connect to display
+// :1"), held back until start-up is known to fail.
+QString& DisplayTrouble() {
+    static QString trouble;
+    return trouble;
+}
+
 // Without a display Qt would abort with a long explanation; say it in one line
 // and leave with a plain failure instead.
 void ReportMissingDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    const bool about_display =
+        message.contains(QLatin1String("display")) || message.contains(QLatin1String("platform plugin"));
     if (type == QtFatalMsg) {
         // Only the platform plugin failing means there is no display; any
         // other fatal error at start-up is reported as Qt gives it.
-        if (message.contains(QLatin1String("platform plugin")))
+        if (!message.contains(QLatin1String("platform plugin")))
+            std::fprintf(stderr, "quendle: %s\n", qPrintable(message));
+        else if (DisplayTrouble().isEmpty())
             std::fprintf(stderr, "quendle: cannot open a window: no usable display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
         else
-            std::fprintf(stderr, "quendle: %s\n", qPrintable(message));
+            std::fprintf(stderr, "quendle: cannot open a window: no usable display (is DISPLAY or WAYLAND_DISPLAY set?): %s\n",
+                         qPrintable(DisplayTrouble()));
         std::_Exit(1);
     }
-    if (!message.contains(QLatin1String("display")) && !message.contains(QLatin1String("platform plugin")))
+    if (!about_display)
         std::fprintf(stderr, "%s\n", qPrintable(message));
+    else if (DisplayTrouble().isEmpty())
+        DisplayTrouble() = message.simplified();
 }
 
 } // namespace

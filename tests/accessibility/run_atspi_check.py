@@ -106,9 +106,17 @@ def start_x_server(env):
         pass_fds=[write_fd], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     try:
-        return ":" + read_line_from(read_fd, "Xvfb")
+        display = ":" + read_line_from(read_fd, "Xvfb")
     finally:
         os.close(read_fd)
+    # The program gets one try at connecting: make sure a client gets in.
+    deadline = time.monotonic() + START_TIMEOUT
+    while subprocess.run(["xdpyinfo", "-display", display], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL).returncode != 0:
+        if time.monotonic() > deadline:
+            raise Failure(f"the X server on {display} accepts no client within {START_TIMEOUT} s")
+        time.sleep(0.1)
+    return display
 
 
 def start_session_bus(env):
@@ -184,9 +192,10 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program, client = sys.argv[1:]
-    if not shutil.which("Xvfb"):
-        print("SKIP: Xvfb is not installed")
-        return SKIP
+    for tool in ("Xvfb", "xdpyinfo"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed")
+            return SKIP
     if importlib.util.find_spec("pyatspi") is None:
         print("SKIP: the pyatspi module is not installed")
         return SKIP
