@@ -4,7 +4,8 @@ the keystroke plot and the closing "ratio NAME VALUE" lines.
     report.py FIGURES_DIR
 
 reads startup.txt, paste.txt and bench.json from FIGURES_DIR and writes
-table.md, ratios.txt and keystroke.dat there.
+table.md, ratios.txt and keystroke.dat there, and readme-table.md, the
+shorter table the README shows.
 """
 import json
 import math
@@ -99,6 +100,11 @@ for name, (what, goal) in GOALS.items():
 for name, program, stock, what in extra:
     lines.append(f"| {name} | {what} | {seconds(program)} | {seconds(stock)} | {plain(program / stock)} | |")
 (figures / "table.md").write_text("\n".join(lines) + "\n")
+readme = ["| figure | program | stock | ratio | goal |", "|---|---|---|---|---|"]
+for name, (what, goal) in GOALS.items():
+    program, stock, shown_program, shown_stock = rows[name]
+    readme.append(f"| `{name}` | {shown_program} | {shown_stock} | {plain(program / stock)} | ≤ {goal} |")
+(figures / "readme-table.md").write_text("\n".join(readme) + "\n")
 (figures / "ratios.txt").write_text("\n".join(ratios) + "\n")
 
 # Columns: characters, then the program's own work and the stock line edit,

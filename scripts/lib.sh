@@ -3,10 +3,14 @@
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The fonts the tests draw text with: together they cover Latin, Cyrillic,
+# Greek, Arabic and Hebrew (DejaVu), CJK (WenQuanYi Micro Hei), Thai (Loma)
+# and emoji with their ZWJ sequences, skin tones and flags (Noto Color Emoji).
+font_packages=(fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf fonts-noto-color-emoji)
 # What building the program needs, and what the test suite needs on top.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
-  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace)
+  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace "${font_packages[@]}")
 # What bench/run needs on top of building: Google Benchmark, an X server and
 # the X client library for the start-up figures, Python for the report and
 # gnuplot for the plot.
@@ -32,13 +36,13 @@ ensure_packages() {
     { echo "error: could not install: ${missing[*]}" >&2; exit 1; }
 }
 
-# configure_build DIR [CMAKE OPTIONS...]: configures DIR once; later runs only
-# build what changed.
+# configure_build DIR [CMAKE OPTIONS...]: configures DIR with the options
+# given and builds what changed. The options are applied on every run, so a
+# directory first configured by another command still gets them; CMake only
+# reconfigures when they change something.
 configure_build() {
   local dir=$1
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$top" -B "$dir" -G Ninja "$@" || exit 1
-  fi
+  cmake -S "$top" -B "$dir" -G Ninja "$@" || exit 1
   cmake --build "$dir" || exit 1
 }

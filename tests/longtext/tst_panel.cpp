@@ -2,9 +2,14 @@
 // than itself; up to a hundred panels wide its picture must be exactly what
 // a full layout of the caption draws.
 #include <QFrame>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QtTest>
+
+#include <set>
 
 #include "controls/panel.h"
 
@@ -61,6 +66,38 @@ QString CaptionOfWidth(const QString& unit, double widths, int panel_width) {
     return caption;
 }
 
+// What drawing `text` in `font` would show as boxes: the characters that no
+// installed font has a glyph for, named, or an empty string when every one is
+// drawn for real. Qt falls back from font to font per character and draws
+// glyph 0, the box, only where none has one. Comparing a picture of boxes with
+// another picture of boxes would prove nothing about the shaping.
+QString MissingGlyphs(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    bool boxes = false;
+    for (const QGlyphRun& run : runs)
+        boxes = boxes || run.glyphIndexes().contains(0);
+    if (!boxes)
+        return {};
+    std::set<char32_t> unsupported;
+    for (char32_t c : text.toUcs4()) {
+        const bool drawn =
+            std::any_of(runs.begin(), runs.end(), [c](const QGlyphRun& run) { return run.rawFont().supportsCharacter(c); });
+        if (!drawn)
+            unsupported.insert(c);
+    }
+    QStringList names;
+    for (char32_t c : unsupported)
+        names << QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    if (names.isEmpty())
+        names << QStringLiteral("a character the fonts in use lack");
+    return QStringLiteral("no installed font draws %1; the test command installs the fonts this needs")
+        .arg(names.join(QLatin1String(", ")));
+}
+
 QImage Picture(QWidget& widget, const QString& caption) {
     widget.setFont(PanelFont());
     widget.resize(81, 25);
@@ -102,6 +139,8 @@ private Q_SLOTS:
     void sameAsAFullLayout() {
         QFETCH(QString, unit);
         QFETCH(double, widths);
+        const QString missing = MissingGlyphs(unit, PanelFont());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         const QString caption = widths > 0 ? CaptionOfWidth(unit, widths, 81) : unit;
         QVERIFY(!caption.isEmpty());
         TPanel panel;
@@ -123,6 +162,8 @@ private Q_SLOTS:
     }
     void veryWideCaptionShowsItsMiddle() {
         QFETCH(QString, filler);
+        const QString missing = MissingGlyphs(filler + QStringLiteral("ABCgjpq"), PanelFont());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         const QString side = filler.repeated(150'000);
         const QString caption = side + QStringLiteral("ABCgjpq") + side;
         TPanel panel;

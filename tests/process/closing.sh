@@ -41,8 +41,11 @@ finish() {
   [ "$code" -eq 0 ] && echo "ok: $how ends the program with exit code 0" || fail "$how: exit code $code"
 }
 
-# The outer frame sits where the stored description puts it, at its size.
-if start; then
+# The window manager tells the frame it gives a window once it manages it.
+framed() { xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+# The outer frame's position and size: the client's, widened by the frame.
+outer_frame() {
+  local geometry extents fl fr ft fb client_pos client_size cw ch cx cy
   geometry=$(xwininfo -id "$win" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{print x","y" "w"x"h}')
   extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')
@@ -50,8 +53,21 @@ if start; then
   read -r client_pos client_size <<<"$geometry"
   IFS=x read -r cw ch <<<"$client_size"
   IFS=, read -r cx cy <<<"$client_pos"
-  outer="$((cx - fl)),$((cy - ft)) $((cw + fl + fr))x$((ch + ft + fb))"
-  [ "$outer" = "466,137 198x96" ] && echo "ok: outer frame at $outer" || fail "outer frame is $outer, not 466,137 198x96"
+  echo "$((cx - fl)),$((cy - ft)) $((cw + fl + fr))x$((ch + ft + fb))"
+}
+outer_frame_is() { [ "$(outer_frame)" = "$1" ]; }
+
+# The outer frame sits where the stored description puts it, at its size. The
+# program fits its size to the frame once it learns the frame, after the
+# window manager has taken the window.
+if start; then
+  if ! wait_until 300 framed; then
+    fail "the window manager never framed the window"
+  elif wait_until 100 outer_frame_is "466,137 198x96"; then
+    echo "ok: outer frame at $(outer_frame)"
+  else
+    fail "outer frame is $(outer_frame), not 466,137 198x96"
+  fi
   xdotool key Escape
   finish "Esc"
 fi
@@ -59,12 +75,20 @@ fi
 start && { xdotool key Return; finish "Enter on the focused Exit button"; }
 start && { xdotool key alt+F4; finish "Alt+F4"; }
 start && { wmctrl -i -c "$win"; finish "the close box (the window manager's close request)"; }
+# Whether a window has come onto the screen that was not there before.
+new_window_shown() { [ -n "$(comm -13 "$work/windows" <(viewable_windows | sort))" ]; }
 start && {
-  # The window menu, then its Close entry.
+  # The window menu, then its Close entry once the menu is on the screen.
+  viewable_windows | sort >"$work/windows"
   xdotool key alt+space
-  sleep 0.5
-  xdotool key c
-  finish "the window menu's Close"
+  if wait_until 100 new_window_shown; then
+    xdotool key c
+    finish "the window menu's Close"
+  else
+    fail "the window menu did not open"
+    kill "$app"
+    wait "$app" 2>/dev/null
+  fi
 }
 start && {
   # Click "Exit": its centre lies at 164,44 in the client area.

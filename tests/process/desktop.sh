@@ -13,13 +13,35 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A private X server on a free display, and a window manager on it.
+# wait_until TENTHS COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds; fails once TENTHS tries have failed.
+wait_until() {
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The window manager names itself on the root window once it manages windows.
+window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# The top-level windows that are on the screen now, one id a line.
+viewable_windows() {
+  xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}' | while read -r id; do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+}
+
+# A private X server on a free display, and a window manager on it, ready.
 start_desktop() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  wait_until 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
   export DISPLAY=:$(cat "$work/display")
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
-  sleep 1
+  wait_until 300 window_manager_ready || { echo "FAIL: the window manager did not start"; exit 1; }
 }

@@ -55,20 +55,24 @@ session() {
     code=-1
     return
   fi
+  # The keys go in at a user's pace. What each does to the fields and the
+  # panel is not read back here (this session only exercises the program for
+  # memcheck and strace); the window tests and the AT-SPI check judge the same
+  # keys' results.
   key() { xdotool key --delay 150 "$@"; sleep 0.3; }
-  # The focus starts on Exit; Tab reaches the edit box.
+  # From Exit, where the focus starts, Tab goes to the edit box.
   key Tab
   xdotool type --delay 120 'Hello, wörld'
   sleep 0.5
-  key Tab Up Up Up Down          # start: 3
-  key Tab Tab                    # past Go to the count
-  key Up Up Up Up Up Down        # count: 5
+  key Tab Up Up Up Down          # into the start field, three steps up, one down
+  key Tab Tab                    # past Go to the count field
+  key Up Up Up Up Up Down        # five steps up, one down
   key shift+Tab                  # back to Go
-  key Return                     # "Go": the panel shows "llo, "
-  key shift+Tab                  # the start, its text selected
-  xdotool type --delay 120 '99'  # beyond the end: the count drops to 0 at once
-  key Tab                        # leaving snaps the start to 12; on to Go
-  key Return                     # "Go" again: an empty result
+  key Return                     # press "Go"
+  key shift+Tab                  # back into the start field, which selects its text
+  xdotool type --delay 120 '99'  # a start past the end of the text
+  key Tab                        # leave the field (its snap) for Go
+  key Return                     # press "Go" again
   key Escape
   for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then

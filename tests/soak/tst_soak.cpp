@@ -110,15 +110,16 @@ QString Shown(const QString& text, int limit = 60) {
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-// What the spin field lets through when typed, as the window's rules say:
-// "+", "-", the digits, the locale's decimal separator and control characters
-// other than Enter.
+// What the spin field lets through when typed, listed character by
+// character: "+", "-", the digits, the decimal separator of the C locale the
+// soak runs in, and the control characters (U+0000 to U+001F and U+007F to
+// U+009F) but Enter, U+000D.
 bool FieldAccepts(QChar c) {
-    if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-')
+    static const QString typed = QStringLiteral("+-0123456789.");
+    const char16_t u = c.unicode();
+    if (typed.contains(c))
         return true;
-    if (QLocale().decimalPoint().contains(c))
-        return true;
-    return c.category() == QChar::Other_Control && c != u'\r';
+    return (u <= 0x1f || (u >= 0x7f && u <= 0x9f)) && u != 0x0d;
 }
 
 bool FieldAcceptsAll(const QString& text) {
@@ -1146,6 +1147,9 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // a sanitizer's abort loses nothing
     shown_messages = qInstallMessageHandler(QuietAboutShaping);
     QApplication app(argc, argv);
+    // The field takes the locale's decimal separator; the expectations above
+    // are written for the C locale's, whatever the user's is.
+    QLocale::setDefault(QLocale::c());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Random user events on the real window, checked against the "
                                                     "reference model after every event."));
