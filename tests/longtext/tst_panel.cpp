@@ -57,13 +57,23 @@ QString CaptionOfWidth(const QString& unit, double widths, int panel_width) {
         characters << unit.mid(from, to - from);
     const QFontMetricsF metrics(PanelFont());
     const double target = widths * panel_width;
-    QString caption;
-    // Whole copies of `unit` first, as measuring each step would take long.
-    while (metrics.horizontalAdvance(caption + unit + unit) <= target)
-        caption += unit;
-    for (qsizetype i = 0; metrics.horizontalAdvance(caption + characters[i]) <= target; i = (i + 1) % characters.size())
-        caption += characters[i];
-    return caption;
+    const auto first = [&](qsizetype count) {
+        QString caption = unit.repeated(count / characters.size());
+        for (qsizetype i = 0; i < count % characters.size(); ++i)
+            caption += characters[i];
+        return caption;
+    };
+    // The longest run of characters that fits, found by halving: shaping a
+    // long run of emoji in a colour font takes a good fraction of a second,
+    // too long to measure one more character at a time.
+    qsizetype fits = 0, too_many = 1;
+    while (metrics.horizontalAdvance(first(too_many)) <= target)
+        fits = std::exchange(too_many, too_many * 2);
+    while (too_many - fits > 1) {
+        const qsizetype middle = fits + (too_many - fits) / 2;
+        (metrics.horizontalAdvance(first(middle)) <= target ? fits : too_many) = middle;
+    }
+    return first(fits);
 }
 
 // What drawing `text` in `font` would show as boxes: the characters that no
