@@ -110,6 +110,11 @@ TSpinButton::TSpinButton(QWidget* parent)
       down_(new TTimerSpeedButton(QStringLiteral(":/SPINDOWN"), this)) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    // The arrows take the left button only, and any other button on them does
+    // nothing at all: it must not fall through to the field underneath, whose
+    // line edit would paste the selection on a middle click or open its menu.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setContextMenuPolicy(Qt::PreventContextMenu);
     up_->setObjectName(QStringLiteral("upButton"));
     down_->setObjectName(QStringLiteral("downButton"));
 }
@@ -122,6 +127,12 @@ void TSpinButton::resizeEvent(QResizeEvent*) {
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButton(this)) {
     button_->setObjectName(QStringLiteral("spinButton"));
+    // Qt gives a click focus to the nearest ancestor that takes it, whichever
+    // button and whatever widget inside was clicked, so a right or middle
+    // click on the arrows would move the focus into the field. The field
+    // takes the focus on a click itself instead: in the editing area for any
+    // button, and from the arrows on the left button only.
+    setFocusPolicy(Qt::TabFocus);
     // QLineEdit stops at 32767 characters by default; a pasted text is never cut.
     setMaxLength(std::numeric_limits<int>::max());
     model_.OnShow = [this] { Show(); };
@@ -178,6 +189,18 @@ void TSpinEdit::Show() {
 void TSpinEdit::EnterFromButton() {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
+}
+
+void TSpinEdit::mousePressEvent(QMouseEvent* event) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QLineEdit::mousePressEvent(event);
+}
+
+void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QLineEdit::mouseDoubleClickEvent(event);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {

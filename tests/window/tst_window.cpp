@@ -401,6 +401,80 @@ private Q_SLOTS:
         QCOMPARE(form->spe2->text(), QStringLiteral("0"));
     }
 
+    // Only the left button belongs to the arrows: another button on them
+    // reaches neither the field's middle-click paste nor its context menu and
+    // leaves the focus where it was, while the editing area keeps them all.
+    // The clicks go through the window, as the platform delivers them, so
+    // that Qt's own focus-on-click and context-menu requests take part.
+    void otherMouseButtons_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("belongsToTheField");
+
+        for (const char* arrow : {"upButton", "downButton"}) {
+            QTest::addRow("middle on %s", arrow) << arrow << Qt::MiddleButton << false << false;
+            QTest::addRow("middle double click on %s", arrow) << arrow << Qt::MiddleButton << true << false;
+            QTest::addRow("right on %s", arrow) << arrow << Qt::RightButton << false << false;
+        }
+        QTest::newRow("middle on the editing area") << "spe1" << Qt::MiddleButton << false << true;
+        QTest::newRow("right on the editing area") << "spe1" << Qt::RightButton << false << true;
+    }
+    void otherMouseButtons() {
+        QFETCH(QString, target);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, belongsToTheField);
+        TypeText("Hello");
+        QCOMPARE(Focused(), form->edt1);
+
+        // The presses that reach the field, propagated from the arrows or its
+        // own: the line edit pastes the selection on a middle click.
+        QList<Qt::MouseButton> reached;
+        struct Recorder : QObject {
+            QList<Qt::MouseButton>* reached;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+                    *reached << static_cast<QMouseEvent*>(e)->button();
+                return false;
+            }
+        } recorder;
+        recorder.reached = &reached;
+        form->spe1->installEventFilter(&recorder);
+
+        // A menu runs its own loop: note it and close it from inside.
+        QString menu;
+        bool looked = false;
+        QTimer::singleShot(50, this, [&] {
+            looked = true;
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menu = popup->parentWidget() ? popup->parentWidget()->objectName() : QStringLiteral("(window)");
+                popup->close();
+            }
+        });
+        QWidget* on = Named(form->spe1, target);
+        const QPoint at = on->mapTo(form, on == form->spe1 ? QPoint(4, 11) : QPoint(7, 5));
+        QTest::lastMouseTimestamp += 1000;
+        if (doubleClick)
+            QTest::mouseDClick(form->windowHandle(), button, {}, at);
+        else
+            QTest::mouseClick(form->windowHandle(), button, {}, at);
+        QTRY_VERIFY(looked);
+        form->spe1->removeEventFilter(&recorder);
+
+        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        if (belongsToTheField) {
+            QCOMPARE(Focused(), form->spe1);
+            QCOMPARE(menu, button == Qt::RightButton ? QStringLiteral("spe1") : QString());
+            QVERIFY(!reached.isEmpty());
+            QCOMPARE(reached.first(), button);
+        } else {
+            QCOMPARE(Focused(), form->edt1);
+            QCOMPARE(menu, QString());
+            QCOMPARE(reached, QList<Qt::MouseButton>{});
+        }
+    }
+
     // Holding the button a little over one second steps at 400, 500, ...,
     // 1000 ms and once more on release. The ticks are driven by hand so that
     // the check does not depend on how fast the machine is.
