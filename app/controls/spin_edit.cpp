@@ -7,6 +7,7 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -22,7 +23,12 @@ TTimerSpeedButton::TTimerSpeedButton(const QString& bitmap, QWidget* parent)
     : QWidget(parent), bitmap_name_(bitmap), timer_(new QTimer(this)) {
     setFocusPolicy(Qt::NoFocus);
     timer_->setObjectName(QStringLiteral("repeatTimer"));
-    connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::RepeatTick);
+    // Every step is timed from the press, never from the step before, so
+    // lateness does not add up; and a precise timer, since Qt's default one
+    // may fire up to 5% early and a step must never come before its time.
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::TimerFired);
 }
 
 void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
@@ -32,6 +38,8 @@ void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
     }
     pointer_ = event->position().toPoint();
     down_ = true;
+    held_.start();
+    next_step_ = 0;
     Q_EMIT Pressed();
     timer_->start(kFirstRepeatMs);
     update();
@@ -44,12 +52,30 @@ void TTimerSpeedButton::mouseMoveEvent(QMouseEvent* event) {
         update();
 }
 
+void TTimerSpeedButton::TimerFired() {
+    if (!down_)
+        return;
+    const qint64 now = held_.elapsed();
+    if (now < DueMs(next_step_)) {
+        // Even a precise timer may wake a moment early: wait for the rest.
+        timer_->start(int(DueMs(next_step_) - now));
+        return;
+    }
+    RepeatTick();
+}
+
 void TTimerSpeedButton::RepeatTick() {
     if (!down_) {
         timer_->stop();
         return;
     }
-    timer_->start(kRepeatMs);
+    const qint64 now = held_.elapsed();
+    // The next step is the first on the schedule still ahead: steps a busy
+    // machine held up are dropped rather than made up for in a burst.
+    ++next_step_;
+    if (now >= kFirstRepeatMs)
+        next_step_ = std::max(next_step_, (now - kFirstRepeatMs) / kRepeatMs + 1);
+    timer_->start(int(std::min<qint64>(DueMs(next_step_) - now, std::numeric_limits<int>::max())));
     if (UnderPointer())
         Q_EMIT Step();
 }

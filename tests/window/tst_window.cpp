@@ -489,7 +489,7 @@ private Q_SLOTS:
         QStringList steps;
         for (int ms = 400; ms <= 1000; ms += 100) {
             up->RepeatTick();
-            QCOMPARE(timer->interval(), 100);
+            QVERIFY(timer->isActive());
             steps << form->spe1->text();
         }
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
@@ -508,6 +508,41 @@ private Q_SLOTS:
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(40, 40));
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
+    }
+
+    // The same hold on the real clock: a step may come late on a busy
+    // machine, but never before its time on the schedule, 400, 500, 600, ...
+    // ms after the press, and a hold a little over one second gives exactly
+    // eight steps with the one on release. Times are taken from just before
+    // the press, so a step on time is never measured early.
+    void arrowButtonRepeatOnTheClock_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("shorter than the first repeat") << 350 << 1;
+        QTest::newRow("a little over one second") << 1050 << 8;
+    }
+    void arrowButtonRepeatOnTheClock() {
+        QFETCH(int, holdMs);
+        QFETCH(int, steps);
+        TypeText(QString(50, QLatin1Char('x')));
+        TTimerSpeedButton* up = Arrow(form->spe1, true);
+        QList<qint64> at;
+        QElapsedTimer held;
+        connect(form->spe1, &TSpinEdit::OnChange, this, [&] { at << held.elapsed(); });
+        held.start();
+        QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
+        while (held.elapsed() < holdMs)
+            QTest::qWait(int(holdMs - held.elapsed()));
+        QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
+        const qint64 released = held.elapsed();
+        QCOMPARE(at.size(), steps);
+        QCOMPARE(form->spe1->text(), QString::number(1 + steps));
+        for (qsizetype k = 0; k + 1 < at.size(); ++k) {
+            const qint64 due = TTimerSpeedButton::kFirstRepeatMs + k * TTimerSpeedButton::kRepeatMs;
+            QVERIFY2(at[k] >= due, qPrintable(QStringLiteral("step %1 came %2 ms after the press, before its %3 ms")
+                                                  .arg(k + 1).arg(at[k]).arg(due)));
+        }
+        QVERIFY(at.last() >= holdMs && at.last() <= released);
     }
 
     // Holding the start's up arrow while the text is cleared disables the
