@@ -6,7 +6,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building the program needs, and what the test suite needs on top.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
-  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace)
+  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace qt6-translations-l10n)
 # What bench/run needs on top of building: Google Benchmark, an X server and
 # the X client library for the start-up figures, Python for the report and
 # gnuplot for the plot.
