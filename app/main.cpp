@@ -1,4 +1,5 @@
 #include <QIcon>
+#include <QLocale>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "Unit1.h"
 #include "controls/application.h"
 #include "controls/resources.h"
+#include "controls/translations.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ int main(int, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(ReportMissingDisplay);
     quendle::ui::TApplication application(argc, args);
     qInstallMessageHandler(previous);
+
+    // Qt's own words, such as the line edits' context menus, follow the
+    // user's locale as the rest of the desktop does.
+    quendle::ui::InstallTranslations(QLocale::system());
 
     QGuiApplication::setApplicationName(QStringLiteral("quendle"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quendle"));

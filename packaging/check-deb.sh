@@ -45,6 +45,13 @@ rm -f "$dir"/quendle_*.deb
 deb=$(ls "$dir"/quendle_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in qt6-wayland qt6-translations-l10n; do
+  case ", $recommends," in
+  *", $wanted,"* | *", $wanted "*) ;;
+  *) echo "error: the package does not recommend $wanted (Recommends: $recommends)" >&2; exit 1 ;;
+  esac
+done
 
 echo "== lintian"
 lintian --display-info --pedantic --fail-on error "$deb"

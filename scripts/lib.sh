@@ -10,7 +10,7 @@ font_packages=(fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf fonts-no
 # What building the program needs, and what the test suite needs on top.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
-  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace "${font_packages[@]}")
+  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace qt6-translations-l10n "${font_packages[@]}")
 # What bench/run needs on top of building: Google Benchmark, an X server and
 # the X client library for the start-up figures, Python for the report and
 # gnuplot for the plot.

@@ -109,14 +109,14 @@ void TForm::Loaded() {
         width_ = ScaleBy(width_, logical);
         height_ = ScaleBy(height_, logical);
     }
-    // The user may resize the window, but never so far that a control is cut.
-    setMinimumSize(MinimumClientSize());
-    resize(std::max(width_, minimumWidth()), std::max(height_, minimumHeight()));
+    // The window starts large enough for its controls; the user may make it
+    // smaller, and then it clips them, as any window does.
+    resize(QSize(width_, height_).expandedTo(ControlsExtent()));
     // The position is a point on the screen, in the display's own pixels.
     move(ScaleBy(left_, 1 / devicePixelRatioF()), ScaleBy(top_, 1 / devicePixelRatioF()));
 }
 
-QSize TForm::MinimumClientSize() const {
+QSize TForm::ControlsExtent() const {
     QRect extent;
     for (const QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         extent |= child->geometry();
@@ -131,7 +131,10 @@ void TForm::FitOuterSize() {
         return; // no frame known yet, or none at all: the client is the outer size
     placed_ = true;
     const QSize client(width_ - frame.left() - frame.right(), height_ - frame.top() - frame.bottom());
-    resize(client.expandedTo(minimumSize()));
+    // A thick frame leaves less of the stored outer size to the client than
+    // the controls need; then the window starts larger instead of cutting
+    // them.
+    resize(client.expandedTo(ControlsExtent()));
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -72,7 +72,8 @@ private:
     void ApplyFont();
     double DisplayPixelsPerInch() const;
     void FitOuterSize();
-    QSize MinimumClientSize() const;
+    // The client size that shows every control whole.
+    QSize ControlsExtent() const;
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     QString font_name_;

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -210,7 +211,9 @@ void TPanel::keyPressEvent(QKeyEvent* event) {
 
 void TPanel::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* copy = menu.addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("&Copy"));
+    // Qt's own word, in the same language as the line edits' menus beside it.
+    QAction* copy = menu.addAction(QIcon::fromTheme(QStringLiteral("edit-copy")),
+                                   QCoreApplication::translate("QLineEdit", "&Copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(!caption_.isEmpty());
     connect(copy, &QAction::triggered, this, &TPanel::CopyCaption);

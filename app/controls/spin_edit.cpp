@@ -7,6 +7,7 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -22,7 +23,12 @@ TTimerSpeedButton::TTimerSpeedButton(const QString& bitmap, QWidget* parent)
     : QWidget(parent), bitmap_name_(bitmap), timer_(new QTimer(this)) {
     setFocusPolicy(Qt::NoFocus);
     timer_->setObjectName(QStringLiteral("repeatTimer"));
-    connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::RepeatTick);
+    // Every step is timed from the press, never from the step before, so
+    // lateness does not add up; and a precise timer, since Qt's default one
+    // may fire up to 5% early and a step must never come before its time.
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::TimerFired);
 }
 
 void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
@@ -32,6 +38,8 @@ void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
     }
     pointer_ = event->position().toPoint();
     down_ = true;
+    held_.start();
+    next_step_ = 0;
     Q_EMIT Pressed();
     timer_->start(kFirstRepeatMs);
     update();
@@ -44,12 +52,30 @@ void TTimerSpeedButton::mouseMoveEvent(QMouseEvent* event) {
         update();
 }
 
+void TTimerSpeedButton::TimerFired() {
+    if (!down_)
+        return;
+    const qint64 now = held_.elapsed();
+    if (now < DueMs(next_step_)) {
+        // Even a precise timer may wake a moment early: wait for the rest.
+        timer_->start(int(DueMs(next_step_) - now));
+        return;
+    }
+    RepeatTick();
+}
+
 void TTimerSpeedButton::RepeatTick() {
     if (!down_) {
         timer_->stop();
         return;
     }
-    timer_->start(kRepeatMs);
+    const qint64 now = held_.elapsed();
+    // The next step is the first on the schedule still ahead: steps a busy
+    // machine held up are dropped rather than made up for in a burst.
+    ++next_step_;
+    if (now >= kFirstRepeatMs)
+        next_step_ = std::max(next_step_, (now - kFirstRepeatMs) / kRepeatMs + 1);
+    timer_->start(int(std::min<qint64>(DueMs(next_step_) - now, std::numeric_limits<int>::max())));
     if (UnderPointer())
         Q_EMIT Step();
 }
@@ -110,6 +136,11 @@ TSpinButton::TSpinButton(QWidget* parent)
       down_(new TTimerSpeedButton(QStringLiteral(":/SPINDOWN"), this)) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    // The arrows take the left button only, and any other button on them does
+    // nothing at all: it must not fall through to the field underneath, whose
+    // line edit would paste the selection on a middle click or open its menu.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setContextMenuPolicy(Qt::PreventContextMenu);
     up_->setObjectName(QStringLiteral("upButton"));
     down_->setObjectName(QStringLiteral("downButton"));
 }
@@ -122,6 +153,12 @@ void TSpinButton::resizeEvent(QResizeEvent*) {
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButton(this)) {
     button_->setObjectName(QStringLiteral("spinButton"));
+    // Qt gives a click focus to the nearest ancestor that takes it, whichever
+    // button and whatever widget inside was clicked, so a right or middle
+    // click on the arrows would move the focus into the field. The field
+    // takes the focus on a click itself instead: in the editing area for any
+    // button, and from the arrows on the left button only.
+    setFocusPolicy(Qt::TabFocus);
     // QLineEdit stops at 32767 characters by default; a pasted text is never cut.
     setMaxLength(std::numeric_limits<int>::max());
     model_.OnShow = [this] { Show(); };
@@ -178,6 +215,18 @@ void TSpinEdit::Show() {
 void TSpinEdit::EnterFromButton() {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
+}
+
+void TSpinEdit::mousePressEvent(QMouseEvent* event) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QLineEdit::mousePressEvent(event);
+}
+
+void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QLineEdit::mouseDoubleClickEvent(event);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
@@ -22,9 +23,12 @@ public:
 
     TTimerSpeedButton(const QString& bitmap, QWidget* parent);
 
+    // How long after the press the repeat's step `n` is due (0: the first).
+    static constexpr qint64 DueMs(qint64 n) { return kFirstRepeatMs + n * kRepeatMs; }
+
     bool IsDown() const { return down_; }
-    // The repeat timer's tick; public so a test can drive the repeat without
-    // waiting on the clock.
+    // One step of the repeat, as the timer gives it once the step is due;
+    // public so a test can drive the repeat without waiting on the clock.
     void RepeatTick();
     QTimer* RepeatTimer() const { return timer_; }
 
@@ -41,11 +45,15 @@ protected:
 
 private:
     bool UnderPointer() const { return rect().contains(pointer_); }
+    void TimerFired();
 
     // Decoded when first painted, after the window is on the screen.
     QString bitmap_name_;
     QPixmap bitmap_;
     QTimer* timer_;
+    // Time since the press, and the step on the schedule that comes next.
+    QElapsedTimer held_;
+    qint64 next_step_ = 0;
     QPoint pointer_;
     bool down_ = false;
 };
@@ -121,6 +129,8 @@ Q_SIGNALS:
     void OnChange(QObject* Sender);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -401,6 +401,80 @@ private Q_SLOTS:
         QCOMPARE(form->spe2->text(), QStringLiteral("0"));
     }
 
+    // Only the left button belongs to the arrows: another button on them
+    // reaches neither the field's middle-click paste nor its context menu and
+    // leaves the focus where it was, while the editing area keeps them all.
+    // The clicks go through the window, as the platform delivers them, so
+    // that Qt's own focus-on-click and context-menu requests take part.
+    void otherMouseButtons_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("belongsToTheField");
+
+        for (const char* arrow : {"upButton", "downButton"}) {
+            QTest::addRow("middle on %s", arrow) << arrow << Qt::MiddleButton << false << false;
+            QTest::addRow("middle double click on %s", arrow) << arrow << Qt::MiddleButton << true << false;
+            QTest::addRow("right on %s", arrow) << arrow << Qt::RightButton << false << false;
+        }
+        QTest::newRow("middle on the editing area") << "spe1" << Qt::MiddleButton << false << true;
+        QTest::newRow("right on the editing area") << "spe1" << Qt::RightButton << false << true;
+    }
+    void otherMouseButtons() {
+        QFETCH(QString, target);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, belongsToTheField);
+        TypeText("Hello");
+        QCOMPARE(Focused(), form->edt1);
+
+        // The presses that reach the field, propagated from the arrows or its
+        // own: the line edit pastes the selection on a middle click.
+        QList<Qt::MouseButton> reached;
+        struct Recorder : QObject {
+            QList<Qt::MouseButton>* reached;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+                    *reached << static_cast<QMouseEvent*>(e)->button();
+                return false;
+            }
+        } recorder;
+        recorder.reached = &reached;
+        form->spe1->installEventFilter(&recorder);
+
+        // A menu runs its own loop: note it and close it from inside.
+        QString menu;
+        bool looked = false;
+        QTimer::singleShot(50, this, [&] {
+            looked = true;
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menu = popup->parentWidget() ? popup->parentWidget()->objectName() : QStringLiteral("(window)");
+                popup->close();
+            }
+        });
+        QWidget* on = Named(form->spe1, target);
+        const QPoint at = on->mapTo(form, on == form->spe1 ? QPoint(4, 11) : QPoint(7, 5));
+        QTest::lastMouseTimestamp += 1000;
+        if (doubleClick)
+            QTest::mouseDClick(form->windowHandle(), button, {}, at);
+        else
+            QTest::mouseClick(form->windowHandle(), button, {}, at);
+        QTRY_VERIFY(looked);
+        form->spe1->removeEventFilter(&recorder);
+
+        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        if (belongsToTheField) {
+            QCOMPARE(Focused(), form->spe1);
+            QCOMPARE(menu, button == Qt::RightButton ? QStringLiteral("spe1") : QString());
+            QVERIFY(!reached.isEmpty());
+            QCOMPARE(reached.first(), button);
+        } else {
+            QCOMPARE(Focused(), form->edt1);
+            QCOMPARE(menu, QString());
+            QCOMPARE(reached, QList<Qt::MouseButton>{});
+        }
+    }
+
     // Holding the button a little over one second steps at 400, 500, ...,
     // 1000 ms and once more on release. The ticks are driven by hand so that
     // the check does not depend on how fast the machine is.
@@ -415,7 +489,7 @@ private Q_SLOTS:
         QStringList steps;
         for (int ms = 400; ms <= 1000; ms += 100) {
             up->RepeatTick();
-            QCOMPARE(timer->interval(), 100);
+            QVERIFY(timer->isActive());
             steps << form->spe1->text();
         }
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
@@ -434,6 +508,41 @@ private Q_SLOTS:
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(40, 40));
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
+    }
+
+    // The same hold on the real clock: a step may come late on a busy
+    // machine, but never before its time on the schedule, 400, 500, 600, ...
+    // ms after the press, and a hold a little over one second gives exactly
+    // eight steps with the one on release. Times are taken from just before
+    // the press, so a step on time is never measured early.
+    void arrowButtonRepeatOnTheClock_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("shorter than the first repeat") << 350 << 1;
+        QTest::newRow("a little over one second") << 1050 << 8;
+    }
+    void arrowButtonRepeatOnTheClock() {
+        QFETCH(int, holdMs);
+        QFETCH(int, steps);
+        TypeText(QString(50, QLatin1Char('x')));
+        TTimerSpeedButton* up = Arrow(form->spe1, true);
+        QList<qint64> at;
+        QElapsedTimer held;
+        connect(form->spe1, &TSpinEdit::OnChange, this, [&] { at << held.elapsed(); });
+        held.start();
+        QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
+        while (held.elapsed() < holdMs)
+            QTest::qWait(int(holdMs - held.elapsed()));
+        QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
+        const qint64 released = held.elapsed();
+        QCOMPARE(at.size(), steps);
+        QCOMPARE(form->spe1->text(), QString::number(1 + steps));
+        for (qsizetype k = 0; k + 1 < at.size(); ++k) {
+            const qint64 due = TTimerSpeedButton::kFirstRepeatMs + k * TTimerSpeedButton::kRepeatMs;
+            QVERIFY2(at[k] >= due, qPrintable(QStringLiteral("step %1 came %2 ms after the press, before its %3 ms")
+                                                  .arg(k + 1).arg(at[k]).arg(due)));
+        }
+        QVERIFY(at.last() >= holdMs && at.last() <= released);
     }
 
     // Holding the start's up arrow while the text is cleared disables the
@@ -541,18 +650,25 @@ private Q_SLOTS:
         QCOMPARE(form->spe2->Value(), 3);
     }
 
+    // The border is sizeable both ways. A window smaller than its controls
+    // clips them, as any window does; they stay where they are.
+    void resizingLeavesTheControlsInPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("larger") << QSize(400, 300);
+        QTest::newRow("smaller than the controls") << QSize(50, 20);
+        QTest::newRow("narrower only") << QSize(120, 96);
+        QTest::newRow("lower only") << QSize(198, 40);
+    }
     void resizingLeavesTheControlsInPlace() {
+        QFETCH(QSize, size);
         QList<QRect> before;
         const QList<QWidget*> controls{form->spe2, form->btnExit, form->edt1, form->pnlres, form->spe1, form->btnGo};
         for (QWidget* c : controls)
             before << c->geometry();
-        form->resize(400, 300);
-        QTRY_COMPARE(form->size(), QSize(400, 300));
+        form->resize(size);
+        QTRY_COMPARE(form->size(), size);
         for (int i = 0; i < controls.size(); ++i)
             QCOMPARE(controls[i]->geometry(), before[i]);
-        // Never so small that a control is cut.
-        form->resize(50, 20);
-        QVERIFY(form->width() >= 185 && form->height() >= 57);
     }
 
     void panelCopiesItsCaption() {
