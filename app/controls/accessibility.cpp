@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPointer>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -10,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "button.h"
+#include "edit.h"
 #include "form.h"
 #include "panel.h"
 #include "spin_edit.h"
@@ -36,6 +41,22 @@ private:
     QTextLine line_;
 };
 
+// Assistive technologies work in the screen's own pixels, Qt's widgets in
+// logical ones, which a scaled display makes larger. Qt keeps a screen's
+// origin where the screen has it and scales the distances from there; its
+// AT-SPI bridge passes our rectangles and points on as they are.
+QRect ToScreenPixels(const QWidget* widget, const QRectF& logical) {
+    const double ratio = widget->devicePixelRatioF();
+    const QPointF origin = widget->screen()->geometry().topLeft();
+    return QRectF(origin + (logical.topLeft() - origin) * ratio, logical.size() * ratio).toAlignedRect();
+}
+
+QPoint FromScreenPixels(const QWidget* widget, QPoint point) {
+    const double ratio = widget->devicePixelRatioF();
+    const QPointF origin = widget->screen()->geometry().topLeft();
+    return (origin + (QPointF(point) - origin) / ratio).toPoint();
+}
+
 // The screen rectangle of the character at `offset` of a line of `length`
 // characters laid out in the widget's font, whose caret before character 0
 // sits at `origin` (widget coordinates).
@@ -46,20 +67,163 @@ QRect CharacterRect(const QWidget* widget, const LineGeometry& line, qsizetype l
     const double right = line.XOf(offset + 1);
     const QRectF local(origin.x() + std::min(left, right), origin.y(), std::abs(right - left),
                        QFontMetrics(widget->font()).height());
-    const QRect r = local.toAlignedRect();
-    return QRect(widget->mapToGlobal(r.topLeft()), r.size());
+    return ToScreenPixels(widget, local.translated(widget->mapToGlobal(QPointF())));
 }
 
-// A spin field: a spin box whose value is the field's Value and whose text is
-// the line edit's. Edits made through the assistive technology go through the
-// line edit like the user's own typing or pasting, so the value model decides
-// what it takes; a disabled field takes nothing.
-class SpinEditAccessible : public QAccessibleWidget,
-                           public QAccessibleValueInterface,
+// Every control of ours: its extents in screen pixels.
+class ControlAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QRect rect() const override {
+        if (!widget()->isVisible())
+            return {};
+        return ToScreenPixels(widget(), QRectF(widget()->mapToGlobal(QPoint()), widget()->size()));
+    }
+    // Finding the child at a point compares it with the children's extents,
+    // so it is in screen pixels as well.
+};
+
+// A push button, pressed as a click would press it.
+class ButtonAccessible : public ControlAccessible {
+public:
+    explicit ButtonAccessible(TButton* button) : ControlAccessible(button, QAccessible::Button) {}
+
+    TButton* Button() const { return static_cast<TButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
+            return QString(Button()->text()).remove(QLatin1Char('&'));
+        return ControlAccessible::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        s.pressed = Button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (Button()->isEnabled())
+            names << pressAction();
+        return names << ControlAccessible::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && Button()->isEnabled())
+            Button()->animateClick();
+        else
+            ControlAccessible::doAction(name);
+    }
+};
+
+// A line edit's text as the user sees and edits it. Edits made through the
+// assistive technology go through the line edit like the user's own typing
+// or pasting.
+class LineEditAccessible : public ControlAccessible,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
 public:
-    explicit SpinEditAccessible(TSpinEdit* field) : QAccessibleWidget(field, QAccessible::SpinBox), shown_(Current()) {}
+    LineEditAccessible(QLineEdit* edit, QAccessible::Role role) : ControlAccessible(edit, role) {}
+
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return Edit()->text();
+        return ControlAccessible::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        s.editable = !Edit()->isReadOnly();
+        s.readOnly = Edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        switch (t) {
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        default:
+            return ControlAccessible::interface_cast(t);
+        }
+    }
+
+    // Text: what the line edit shows.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && Edit()->hasSelectedText()) {
+            *start = Edit()->selectionStart();
+            *end = Edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0)
+            Edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        if (start > end)
+            return {};
+        return Edit()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return int(Edit()->text().size()); }
+    QRect characterRect(int offset) const override {
+        // The line edit tells where its caret is, scrolled and aligned; the
+        // other characters lie at their distance from the caret.
+        const QLineEdit* edit = Edit();
+        const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const LineGeometry line(edit->text(), edit->font());
+        const double start = caret.center().x() - line.XOf(edit->cursorPosition());
+        return CharacterRect(edit, line, edit->text().size(), offset, QPointF(start, caret.top()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(FromScreenPixels(Edit(), point)));
+    }
+    void scrollToSubstring(int start, int end) override {
+        Edit()->setCursorPosition(end);
+        Edit()->setCursorPosition(start);
+    }
+    // No attributes, over the whole text: screen readers read a line in
+    // runs of equal attributes, and an empty run would leave it unread.
+    QString attributes(int offset, int* start, int* end) const override {
+        const int count = characterCount();
+        *start = offset < 0 || offset > count ? offset : 0;
+        *end = offset < 0 || offset > count ? offset : count;
+        return {};
+    }
+
+    // Editable text: the same as selecting and typing or pasting.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (start == end && text.isEmpty())
+            return;
+        QLineEdit* edit = Edit();
+        edit->setSelection(start, end - start);
+        if (text.isEmpty())
+            edit->del();
+        else
+            edit->insert(text);
+    }
+};
+
+// A spin field: a spin box whose value is the field's Value and whose text is
+// the line edit's. The value model decides what an edit through the
+// assistive technology leaves in the field; a disabled field takes nothing.
+class SpinEditAccessible : public LineEditAccessible, public QAccessibleValueInterface {
+public:
+    explicit SpinEditAccessible(TSpinEdit* field)
+        : LineEditAccessible(field, QAccessible::SpinBox), shown_(Current()), reported_text_(field->text()) {}
 
     TSpinEdit* Field() const { return static_cast<TSpinEdit*>(widget()); }
 
@@ -72,44 +236,29 @@ public:
         return changed;
     }
 
+    // Whether screen readers have been told of the text the field shows: not
+    // yet while Qt's line edit replaces it, which drops the selection first.
+    bool TextReported() const { return reported_text_ == Field()->text(); }
+    void NoteTextReported() { reported_text_ = Field()->text(); }
+
     // The arrow pair is part of the field, not a control of its own: a
     // screen reader steps the value through the value interface and the
     // increase and decrease actions.
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
-            return Field()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !Field()->isReadOnly();
-        s.readOnly = Field()->isReadOnly();
-        s.selectableText = true;
-        return s;
-    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
-        switch (t) {
-        case QAccessible::ValueInterface:
+        if (t == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        case QAccessible::TextInterface:
-            return static_cast<QAccessibleTextInterface*>(this);
-        case QAccessible::EditableTextInterface:
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        default:
-            return QAccessibleWidget::interface_cast(t);
-        }
+        return LineEditAccessible::interface_cast(t);
     }
 
     // Actions: besides taking the focus, one step up or down, as the arrow
     // keys do.
     QStringList actionNames() const override {
-        return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
+        return LineEditAccessible::actionNames() << increaseAction() << decreaseAction();
     }
     void doAction(const QString& name) override {
         if (name == increaseAction())
@@ -117,14 +266,14 @@ public:
         else if (name == decreaseAction())
             Field()->Model().StepDown();
         else
-            QAccessibleWidget::doAction(name);
+            LineEditAccessible::doAction(name);
     }
     QStringList keyBindingsForAction(const QString& name) const override {
         if (name == increaseAction())
             return {QKeySequence(Qt::Key_Up).toString()};
         if (name == decreaseAction())
             return {QKeySequence(Qt::Key_Down).toString()};
-        return QAccessibleWidget::keyBindingsForAction(name);
+        return LineEditAccessible::keyBindingsForAction(name);
     }
 
     // Value: the number the rules read, which the limits do not bound.
@@ -142,67 +291,6 @@ public:
         Field()->SetValue(static_cast<std::int32_t>(bounded));
     }
 
-    // Text: what the field shows.
-    void selection(int index, int* start, int* end) const override {
-        *start = *end = 0;
-        if (index == 0 && Field()->hasSelectedText()) {
-            *start = Field()->selectionStart();
-            *end = Field()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override {
-        if (index == 0)
-            Field()->deselect();
-    }
-    void setSelection(int index, int start, int end) override {
-        if (index == 0)
-            Field()->setSelection(start, end - start);
-    }
-    int cursorPosition() const override { return Field()->cursorPosition(); }
-    void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
-    QString text(int start, int end) const override {
-        if (start > end)
-            return {};
-        return Field()->text().mid(start, end - start);
-    }
-    int characterCount() const override { return int(Field()->text().size()); }
-    QRect characterRect(int offset) const override {
-        // The line edit tells where its caret is, scrolled and aligned; the
-        // other characters lie at their distance from the caret.
-        const QLineEdit* edit = Field();
-        const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const LineGeometry line(edit->text(), edit->font());
-        const double start = caret.center().x() - line.XOf(edit->cursorPosition());
-        return CharacterRect(edit, line, edit->text().size(), offset, QPointF(start, caret.top()));
-    }
-    int offsetAtPoint(const QPoint& point) const override {
-        return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
-    }
-    void scrollToSubstring(int start, int end) override {
-        Field()->setCursorPosition(end);
-        Field()->setCursorPosition(start);
-    }
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
-    }
-
-    // Editable text: the same as selecting and typing or pasting.
-    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-    void replaceText(int start, int end, const QString& text) override {
-        if (start == end && text.isEmpty())
-            return;
-        TSpinEdit* field = Field();
-        field->setSelection(start, end - start);
-        if (text.isEmpty())
-            field->del();
-        else
-            field->insert(text);
-    }
-
 private:
     struct Shown {
         std::int32_t value, min, max;
@@ -212,33 +300,89 @@ private:
 
     // What screen readers were last told of.
     Shown shown_;
+    QString reported_text_;
 };
 
-// The result panel: a static text named by its accessible name, whose text
-// is the caption. It is no tab stop, but the arrow keys can give it the focus.
-class PanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class PanelAccessible;
+
+// What tells screen readers of a new result while the focus stays where it
+// is. Orca presents a notification that is shown, wherever the focus is, as
+// its name and its description; it ignores the text changes and name changes
+// of a label without the focus. The notification is part of the panel and
+// never drawn itself: it only appears to screen readers when a new result
+// does, named as the panel is and describing the result.
+class ResultNotice : public QAccessibleInterface {
 public:
-    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+    explicit ResultNotice(TPanel* panel) : panel_(panel) {}
 
-    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
-
+    bool isValid() const override { return panel_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return panel_ ? panel_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(panel_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty())
-            return Panel()->Caption();
-        return QAccessibleWidget::text(t);
+        if (!panel_)
+            return {};
+        if (t == QAccessible::Name)
+            return parent()->text(QAccessible::Name);
+        if (t == QAccessible::Description)
+            return panel_->Caption();
+        return {};
     }
-
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return panel_ ? parent()->rect() : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = true;
+        QAccessible::State s;
+        s.invisible = true;
         s.readOnly = true;
         return s;
     }
 
+private:
+    QPointer<TPanel> panel_;
+};
+
+// The result panel: a read-only text named by its accessible name, whose
+// text is the caption. Orca speaks a focused label by its name alone and
+// never its text; a read-only text is heard by both. It is no tab stop, but
+// the arrow keys can give it the focus.
+class PanelAccessible : public ControlAccessible, public QAccessibleTextInterface {
+public:
+    explicit PanelAccessible(TPanel* panel)
+        : ControlAccessible(panel, QAccessible::EditableText),
+          notice_(QAccessible::registerAccessibleInterface(new ResultNotice(panel))) {}
+    ~PanelAccessible() override { QAccessible::deleteAccessibleInterface(notice_); }
+
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+    QAccessibleInterface* Notice() const { return QAccessible::accessibleInterface(notice_); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty())
+            return Panel()->Caption();
+        return ControlAccessible::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        s.focusable = true;
+        s.readOnly = true;
+        s.editable = false;
+        return s;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? Notice() : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override { return child == Notice() ? 0 : -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
+        return ControlAccessible::interface_cast(t);
     }
 
     // The caption cannot be selected and has no caret.
@@ -261,14 +405,18 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override {
         const LineGeometry line(Panel()->Caption(), Panel()->font());
-        const QPoint local = Panel()->mapFromGlobal(point);
+        const QPoint local = Panel()->mapFromGlobal(FromScreenPixels(Panel(), point));
         if (!Panel()->contentsRect().contains(local))
             return -1;
         return line.OffsetAt(local.x() - Origin(line).x());
     }
     void scrollToSubstring(int, int) override {}
+    // No attributes, over the whole text: screen readers read a line in
+    // runs of equal attributes, and an empty run would leave it unread.
     QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
+        const int count = characterCount();
+        *start = offset < 0 || offset > count ? offset : 0;
+        *end = offset < 0 || offset > count ? offset : count;
         return {};
     }
 
@@ -280,24 +428,80 @@ private:
         const int height = QFontMetrics(Panel()->font()).height();
         return {area.left() + (area.width() - line.Width()) / 2, area.top() + (area.height() - height) / 2.0};
     }
+
+    QAccessible::Id notice_;
 };
 
 QAccessibleInterface* ControlsFactory(const QString& class_name, QObject* object) {
     // A form is a top-level window; the stock interface of a plain widget
     // would call it a filler.
     if (class_name == QLatin1String(TForm::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<TForm*>(object), QAccessible::Window);
+        return new ControlAccessible(static_cast<TForm*>(object), QAccessible::Window);
     if (class_name == QLatin1String(TSpinEdit::staticMetaObject.className()))
         return new SpinEditAccessible(static_cast<TSpinEdit*>(object));
+    if (class_name == QLatin1String(TEdit::staticMetaObject.className()))
+        return new LineEditAccessible(static_cast<TEdit*>(object), QAccessible::EditableText);
+    if (class_name == QLatin1String(TButton::staticMetaObject.className()))
+        return new ButtonAccessible(static_cast<TButton*>(object));
     if (class_name == QLatin1String(TPanel::staticMetaObject.className()))
         return new PanelAccessible(static_cast<TPanel*>(object));
     return nullptr;
 }
 
+// The field whose focus screen readers were last told of.
+QPointer<QObject> focus_announced;
+QAccessible::UpdateHandler next_handler = nullptr;
+
+// Whether a change of a spin field's selection is worth telling. Qt's line
+// edit selects the whole text on entering before the focus is announced, and
+// drops the selection when the text is replaced and when the focus leaves;
+// screen readers would speak each as a selection of its own ("selected",
+// "unselected") around the field's name or new value. A selection the user
+// makes in the field, which has the focus, is told.
+bool SelectionIsNews(TSpinEdit* field) {
+    const auto* iface = dynamic_cast<SpinEditAccessible*>(QAccessible::queryAccessibleInterface(field));
+    return field->hasFocus() && focus_announced == field && iface && iface->TextReported();
+}
+
+// Sits between our controls and the platform's accessibility bridge: passes
+// every event on but a spin field's selection changes that are no news.
+void Deliver(QAccessibleEvent* event) {
+    switch (event->type()) {
+    case QAccessible::Focus:
+        focus_announced = event->object();
+        break;
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        if (qobject_cast<TSpinEdit*>(event->object()))
+            if (auto* iface = dynamic_cast<SpinEditAccessible*>(event->accessibleInterface()))
+                iface->NoteTextReported();
+        break;
+    case QAccessible::TextSelectionChanged:
+        if (auto* field = qobject_cast<TSpinEdit*>(event->object()); field && !SelectionIsNews(field))
+            return;
+        break;
+    default:
+        break;
+    }
+    if (next_handler) {
+        next_handler(event);
+        return;
+    }
+    // Without a handler Qt hands the event to the platform's bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&Deliver);
+}
+
 } // namespace
 
 void InstallAccessibility() {
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
     QAccessible::installFactory(&ControlsFactory);
+    next_handler = QAccessible::installUpdateHandler(&Deliver);
 }
 
 void AnnounceValue(TSpinEdit* field) {
@@ -313,12 +517,14 @@ void AnnounceValue(TSpinEdit* field) {
 void AnnounceCaption(TPanel* panel, const QString& previous) {
     if (!QAccessible::isActive())
         return;
-    // Screen readers follow the text that changed, and re-read a label whose
-    // name event arrives, so a new result is heard either way.
     QAccessibleTextUpdateEvent text_changed(panel, 0, previous, panel->Caption());
     QAccessible::updateAccessibility(&text_changed);
-    QAccessibleEvent name_changed(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name_changed);
+    auto* iface = dynamic_cast<PanelAccessible*>(QAccessible::queryAccessibleInterface(panel));
+    if (!iface)
+        return;
+    // The result is heard wherever the focus is.
+    QAccessibleEvent shown(iface->Notice(), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace quendle::ui

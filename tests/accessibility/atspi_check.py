@@ -74,27 +74,50 @@ def expect(what, read, wanted, timeout=TIMEOUT):
 def on_event(event):
     try:
         source = event.source.name
+        source_role = event.source.getRole()
     except GLib.Error:
-        source = None
-    events.append((str(event.type), source, event.detail1, event.detail2, event.any_data))
+        source, source_role = None, None
+    events.append((str(event.type), source, event.detail1, event.detail2, event.any_data, source_role))
 
 
-def count_events(mark, kind, source):
-    """How many events of `kind` from `source` arrived after `mark`. Call it
-    after a read that followed the change: the program sends an event before
-    it answers a later read, so by then every event due has arrived."""
+def count_events(mark, kind, source, role=None):
+    """How many events of `kind` from `source` (with `role`, if given)
+    arrived after `mark`. Call it after `sentinel`, which waits until every
+    event the program sent before has arrived."""
     pump()
-    return sum(1 for t, s, _, _, _ in events[mark:] if t == kind and s == source)
+    return sum(1 for t, s, _, _, _, r in events[mark:] if t == kind and s == source and role in (None, r))
 
 
-def expect_event(what, mark, kind, source, data=None):
+def expect_event(what, mark, kind, source, data=None, role=None, detail1=None):
     """Waits for an event of `kind` from the control named `source` among
-    those that arrived after `mark`, with `data` as its content if given."""
+    those that arrived after `mark`, with `data` as its content, `role` as
+    its source's role and `detail1` as its first detail if given."""
     def found():
-        return any(t == kind and s == source and (data is None or d == data) for t, s, _, _, d in events[mark:])
+        return any(t == kind and s == source and data in (None, d) and role in (None, r) and detail1 in (None, d1)
+                   for t, s, d1, _, d, r in events[mark:])
     ok = poll(found, True, EVENT_TIMEOUT)
-    seen = None if ok else [e for e in events[mark:] if e[1] == source]
+    seen = None if ok else [e[:5] for e in events[mark:] if e[1] == source]
     return report(ok, what, seen)
+
+
+def sentinel(edit):
+    """Moves the caret of the edit box `edit`, which the program announces
+    at once, and waits for that event. The program sends its events in the
+    order it makes them, so once this one is here every event it sent
+    before is here too, and a check that some event did not come cannot be
+    passed by one that is merely late."""
+    t = edit.queryText()
+    offset = 0 if t.caretOffset != 0 else 1
+    mark = len(events)
+    t.setCaretOffset(offset)
+
+    def arrived():
+        return any(t == "object:text-caret-moved" and s == edit.name and d1 == offset
+                   for t, s, d1, _, _, _ in events[mark:])
+    if not poll(arrived, True, EVENT_TIMEOUT):
+        report(False, f"the caret moved to {offset} in {edit.name} is announced",
+               [e[:5] for e in events[mark:]])
+        raise Stop()
 
 
 # What a screen reader reads of a control.
@@ -177,7 +200,9 @@ def session(pid):
     # sends value changes only to those who ask for them by name, as screen
     # readers do.
     pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:property-change:accessible-name",
-                                           "object:property-change:accessible-value")
+                                           "object:property-change:accessible-value",
+                                           "object:text-selection-changed", "object:text-caret-moved",
+                                           "object:state-changed:focused", "object:state-changed:showing")
     window = find_window(app)
     if not report(window is not None, 'the application has a window named "Quendle" with six controls'):
         raise Stop()
@@ -203,7 +228,7 @@ def session(pid):
         ("Text", (pyatspi.ROLE_TEXT, "text"), True, "", None),
         ("Start", (pyatspi.ROLE_SPIN_BUTTON, "spin button"), False, "1", (1.0, 1.0, 1.0)),
         ("Count", (pyatspi.ROLE_SPIN_BUTTON, "spin button"), False, "1", (1.0, 0.0, 1.0)),
-        ("Result", (pyatspi.ROLE_LABEL, "label"), True, "", None),
+        ("Result", (pyatspi.ROLE_TEXT, "text"), True, "", None),
         ("Go", (pyatspi.ROLE_PUSH_BUTTON, "push button"), True, None, None),
         ("Exit", (pyatspi.ROLE_PUSH_BUTTON, "push button"), True, None, None),
     ]
@@ -223,7 +248,20 @@ def session(pid):
         if role(acc) == pyatspi.ROLE_PUSH_BUTTON:
             report("Press" in action_names(acc), f"{name}: can be pressed", action_names(acc))
     report(states(edit).contains(pyatspi.STATE_EDITABLE), "Text: editable")
+    # Heard by its name and its text when it has the focus, as a label is not.
+    report(states(result).contains(pyatspi.STATE_READ_ONLY) and not states(result).contains(pyatspi.STATE_EDITABLE),
+           "Result: read-only")
     report(start.childCount == 0 and count.childCount == 0, "the spin fields' arrow pairs are part of the fields")
+    # A screen reader ignores the text changes of a control without the focus,
+    # but presents a notification that is shown: the panel has one, which
+    # appears with each new result and is never drawn itself.
+    report(result.childCount == 1, "Result has one part, its notification of a new result", result.childCount)
+    if result.childCount != 1:
+        raise Stop()
+    notice = result.getChildAtIndex(0)
+    report(role(notice) == pyatspi.ROLE_NOTIFICATION, "Result's notification: role notification", notice.getRoleName())
+    report(notice.name == "Result", "Result's notification is named Result", notice.name)
+    report(not states(notice).contains(pyatspi.STATE_SHOWING), "Result's notification is not drawn")
 
     # The keyboard, through the X server: the first focus is on "Exit".
     wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quendle$"], check=True,
@@ -245,9 +283,25 @@ def session(pid):
     expect_event("Text announces the typed text", mark, "object:text-changed:insert", "Text", "o")
     expect_event("Count announces its new limit", mark, "object:property-change:accessible-value", "Count")
 
+    # Entering a spin field selects its text, which a screen reader would
+    # speak as a selection of its own ("1 selected") before the field, had
+    # it been told before the focus; a step replaces the text, and the
+    # selection dropped with it would be spoken ("unselected") before the new
+    # value.
     mark = len(events)
     xdotool("key", "Tab")
     expect("Tab moves the focus to Start", has(start, pyatspi.STATE_FOCUSED), True)
+    sentinel(edit)
+    arrived = [(t, s, d1) for t, s, d1, _, _, _ in events[mark:] if s == "Start"]
+    focused_at = arrived.index(("object:state-changed:focused", "Start", 1)) \
+        if ("object:state-changed:focused", "Start", 1) in arrived else len(arrived)
+    report(focused_at < len(arrived), "Start announces its focus", arrived)
+    before = [t for t, _, _ in arrived[:focused_at] if t == "object:text-selection-changed"]
+    report(not before, "no selection change of Start comes before its focus", arrived)
+    report(start.queryText().getNSelections() == 1 and start.queryText().getSelection(0) == (0, 1),
+           "entering Start selected its text", start.queryText().getNSelections())
+
+    mark = len(events)
     xdotool("key", "Up")
     expect("Up steps Start to 2", lambda: value(start), (2.0, 1.0, 5.0))
     report(text(start) == "2" and start.queryText().characterCount == 1, "Start's text interface gives '2'",
@@ -255,6 +309,15 @@ def session(pid):
     expect("Count's upper limit follows the start: 4", lambda: value(count), (1.0, 0.0, 4.0))
     expect_event("Start announces its new value", mark, "object:property-change:accessible-value", "Start")
     expect_event("Start announces its new text", mark, "object:text-changed:insert", "Start", "2")
+    sentinel(edit)
+    changes = count_events(mark, "object:text-selection-changed", "Start")
+    report(changes == 0, "the step's new text comes with no selection change of Start", changes)
+
+    # A selection the user makes in the field is told.
+    mark = len(events)
+    xdotool("key", "shift+Left")
+    expect("Shift+Left selects Start's text", lambda: start.queryText().getNSelections(), 1)
+    expect_event("Start announces the selection the user made", mark, "object:text-selection-changed", "Start")
 
     # Another text for the same value: the rules run again and write the same
     # limit, and a screen reader hears of the text but of no value change.
@@ -263,6 +326,7 @@ def session(pid):
     report(text(start) == "02" and value(start) == (2.0, 1.0, 5.0), "Start shows 02, value 2", text(start))
     report(value(count) == (1.0, 0.0, 4.0), "Count keeps value 1, limits 0 to 4", value(count))
     expect_event("Start announces its new text", mark, "object:text-changed:insert", "Start", "02")
+    sentinel(edit)
     changes = (count_events(mark, "object:property-change:accessible-value", "Start"),
                count_events(mark, "object:property-change:accessible-value", "Count"))
     report(changes == (0, 0), "no value change announced for either field", changes)
@@ -274,6 +338,7 @@ def session(pid):
     expect("setting Count to 9 through AT-SPI gives 4, its upper limit", lambda: value(count), (4.0, 0.0, 4.0))
     report(text(count) == "4", "Count shows 4", text(count))
     expect_event("Count announces its new value", mark, "object:property-change:accessible-value", "Count")
+    sentinel(edit)
     changes = (count_events(mark, "object:property-change:accessible-value", "Count"),
                count_events(mark, "object:property-change:accessible-value", "Start"))
     report(changes == (1, 0), "one value change from Count, none from Start, whose value and limits stayed", changes)
@@ -287,8 +352,14 @@ def session(pid):
     expect('Go: Result shows "ell"', lambda: text(result), "ell")
     report(result.name == "Result", "Result keeps its name", result.name)
     expect_event('Result announces "ell" as inserted text', mark, "object:text-changed:insert", "Result", "ell")
-    expect_event("Result announces the change of its content", mark, "object:property-change:accessible-name",
-                 "Result")
+    # A screen reader reads the focused panel's line in runs of equal text
+    # attributes: one run over the whole caption.
+    run = tuple(result.queryText().getAttributes(0)[1:])
+    report(run == (0, 3), "Result's text is one run of attributes, 0 to 3", run)
+    report(notice.description == "ell", 'the notification describes the new result, "ell"', notice.description)
+    expect_event("the notification of the new result is shown", mark, "object:state-changed:showing", "Result",
+                 role=pyatspi.ROLE_NOTIFICATION, detail1=1)
+    report(states(start).contains(pyatspi.STATE_FOCUSED), "the focus stays where it was, on Start")
 
     # A value beyond its limit is reported as the rules read it.
     xdotool("key", "shift+Tab")
@@ -306,12 +377,18 @@ def session(pid):
     expect("Count: written to -5, which gives its lower limit 0; limits 0 to -5", lambda: value(count),
            (0.0, 0.0, -5.0))
 
-    # Leaving Start snaps it into its limits before Go is pressed.
+    # Leaving Start snaps it into its limits before Go is pressed; the
+    # selection dropped on leaving is no news either.
+    xdotool("key", "shift+Home")
+    expect("Shift+Home selects Start's text", lambda: start.queryText().getNSelections(), 1)
     mark = len(events)
     xdotool("key", "Tab")
     expect("Tab moves the focus to Go", has(go, pyatspi.STATE_FOCUSED), True)
     expect("leaving Start snapped it to 3", lambda: value(start), (3.0, 1.0, 3.0))
     expect("Count: value 0, limits 0 to 1", lambda: value(count), (0.0, 0.0, 1.0))
+    sentinel(edit)
+    changes = count_events(mark, "object:text-selection-changed", "Start")
+    report(changes == 0, "leaving Start sends no selection change of it", changes)
     xdotool("key", "Return")
     expect("Enter on Go: Result is empty", lambda: text(result), "")
     expect_event('Result announces that "ell" was removed', mark, "object:text-changed:delete", "Result", "ell")
@@ -324,6 +401,7 @@ def session(pid):
     mark = len(events)
     start.queryValue().currentValue = 5
     report(value(start) == (1.0, 1.0, 1.0), "the disabled Start refuses a value set through AT-SPI", value(start))
+    sentinel(edit)
     changes = count_events(mark, "object:property-change:accessible-value", "Start")
     report(changes == 0, "and announces no value change", changes)
     start.queryEditableText().setTextContents("7")

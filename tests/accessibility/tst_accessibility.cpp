@@ -5,6 +5,7 @@
 // AT-SPI check reads the same from outside, events included.
 #include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -49,7 +50,7 @@ private Q_SLOTS:
         QTest::newRow("edt1") << "edt1" << int(QAccessible::EditableText) << "Text" << true << true;
         QTest::newRow("spe1") << "spe1" << int(QAccessible::SpinBox) << "Start" << false << true;
         QTest::newRow("spe2") << "spe2" << int(QAccessible::SpinBox) << "Count" << false << true;
-        QTest::newRow("pnlres") << "pnlres" << int(QAccessible::StaticText) << "Result" << true << true;
+        QTest::newRow("pnlres") << "pnlres" << int(QAccessible::EditableText) << "Result" << true << true;
         QTest::newRow("btnGo") << "btnGo" << int(QAccessible::Button) << "Go" << true << true;
         QTest::newRow("btnExit") << "btnExit" << int(QAccessible::Button) << "Exit" << true << true;
     }
@@ -217,6 +218,40 @@ private Q_SLOTS:
             const QRect r = text->characterRect(i);
             QVERIFY(field.contains(r.center()));
             QCOMPARE(text->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), i);
+        }
+    }
+
+    // Assistive technologies place their magnifier and mouse review by the
+    // extents in the screen's own pixels, which a scaled display makes
+    // larger than Qt's logical ones; the check runs with a scale factor set.
+    void extentsInScreenPixels_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Form1", "edt1", "spe1", "spe2", "pnlres", "btnGo", "btnExit"})
+            QTest::newRow(name) << name;
+    }
+    void extentsInScreenPixels() {
+        QFETCH(QString, control);
+        form->edt1->setText(QStringLiteral("Hello"));
+        form->spe1->Model().SetText("12");
+        form->pnlres->SetCaption(QStringLiteral("ello"));
+        QWidget* widget = Control(control);
+        QCOMPARE(widget->screen()->geometry().topLeft(), QPoint(0, 0));
+        const qreal ratio = widget->devicePixelRatioF();
+        const QRect device(widget->mapToGlobal(QPoint()) * ratio, widget->size() * ratio);
+        QAccessibleInterface* iface = Of(widget);
+        QCOMPARE(iface->rect(), device);
+        if (widget != form)
+            QCOMPARE(Of(form)->childAt(device.center().x(), device.center().y()), iface);
+        QAccessibleTextInterface* text = iface->textInterface();
+        if (!text)
+            return;
+        QVERIFY(text->characterCount() > 0);
+        const qreal line_height = QFontMetrics(widget->font()).height() * ratio;
+        for (int i = 0; i < text->characterCount(); ++i) {
+            const QRect r = text->characterRect(i);
+            QVERIFY2(device.contains(r.center()), qPrintable(QStringLiteral("character %1").arg(i)));
+            QVERIFY(std::abs(r.height() - line_height) <= 1);
+            QCOMPARE(text->offsetAtPoint(QPoint(r.left() + int(ratio), r.center().y())), i);
         }
     }
 
