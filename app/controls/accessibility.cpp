@@ -70,6 +70,16 @@ QRect CharacterRect(const QWidget* widget, const LineGeometry& line, qsizetype l
     return ToScreenPixels(widget, local.translated(widget->mapToGlobal(QPointF())));
 }
 
+// A text without attributes, as one run over the whole of it: screen readers
+// read a line in runs of equal attributes, and an empty run would leave it
+// unread. An offset outside the text has an empty run.
+QString NoAttributes(int count, int offset, int* start, int* end) {
+    const bool inside = offset >= 0 && offset <= count;
+    *start = inside ? 0 : offset;
+    *end = inside ? count : offset;
+    return {};
+}
+
 // Every control of ours: its extents in screen pixels.
 class ControlAccessible : public QAccessibleWidget {
 public:
@@ -193,13 +203,8 @@ public:
         Edit()->setCursorPosition(end);
         Edit()->setCursorPosition(start);
     }
-    // No attributes, over the whole text: screen readers read a line in
-    // runs of equal attributes, and an empty run would leave it unread.
     QString attributes(int offset, int* start, int* end) const override {
-        const int count = characterCount();
-        *start = offset < 0 || offset > count ? offset : 0;
-        *end = offset < 0 || offset > count ? offset : count;
-        return {};
+        return NoAttributes(characterCount(), offset, start, end);
     }
 
     // Editable text: the same as selecting and typing or pasting.
@@ -411,13 +416,8 @@ public:
         return line.OffsetAt(local.x() - Origin(line).x());
     }
     void scrollToSubstring(int, int) override {}
-    // No attributes, over the whole text: screen readers read a line in
-    // runs of equal attributes, and an empty run would leave it unread.
     QString attributes(int offset, int* start, int* end) const override {
-        const int count = characterCount();
-        *start = offset < 0 || offset > count ? offset : 0;
-        *end = offset < 0 || offset > count ? offset : count;
-        return {};
+        return NoAttributes(characterCount(), offset, start, end);
     }
 
 private:

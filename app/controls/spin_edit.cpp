@@ -223,12 +223,6 @@ void TSpinEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
 }
 
-void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
-    QLineEdit::mouseDoubleClickEvent(event);
-}
-
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         if (event->key() == Qt::Key_Up)
