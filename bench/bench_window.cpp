@@ -1,25 +1,70 @@
-// In-process figures: the program's own work on one keystroke and on "Go",
-// each measured side by side with what stock Qt spends on the same text in
-// the same run. Every benchmark reports medians of its iterations as the
-// counters own_s and stock_s, and their ratio.
+// In-process figures: the program's edit box and "Go", each measured side by
+// side with stock Qt on the same text in the same run, each of the two going
+// first every other time, so that neither always finds the caches as the
+// other left them. Every benchmark reports its medians as counters; the
+// report divides them.
+//
+// The edit boxes are reached only as widgets, through their "text" and
+// "cursorPosition" properties and real input events (key presses, Ctrl+V
+// with the text on the clipboard), never through the stock line edit's
+// class: the same code measures whatever control the program's edit box is.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "Unit1.h"
 #include "stock_form.h"
 #include "texts.h"
 
+namespace quendle::bench {
+
+// Times the program's own part of a text change in its edit box: from the
+// moment the box has applied the change and announces it (textEdited comes
+// just before textChanged) until every handler of textChanged, the
+// program's own first among them, has returned. It connects by the signals'
+// names, so any control that sends them will do.
+class OwnWork : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OwnWork(QWidget* edit) {
+        connected_ = connect(edit, SIGNAL(textEdited(QString)), this, SLOT(Edited())) &&
+                     connect(edit, SIGNAL(textChanged(QString)), this, SLOT(Changed()));
+    }
+    bool Connected() const { return connected_; }
+    void Reset() { seconds_ = -1; }
+    // Negative when no change was announced in that order since Reset().
+    double Seconds() const { return seconds_; }
+
+private Q_SLOTS:
+    void Edited() { timer_.start(); }
+    void Changed() {
+        if (timer_.isValid())
+            seconds_ = double(timer_.nsecsElapsed()) * 1e-9;
+        timer_.invalidate();
+    }
+
+private:
+    QElapsedTimer timer_;
+    double seconds_ = -1;
+    bool connected_ = false;
+};
+
+} // namespace quendle::bench
+
 namespace {
 
+using quendle::bench::OwnWork;
 using quendle::bench::StockForm;
 
 struct Forms {
@@ -51,42 +96,6 @@ double Median(std::vector<double> v) {
     return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
-void Report(benchmark::State& state, const std::vector<double>& own, const std::vector<double>& stock) {
-    const double o = Median(own), s = Median(stock);
-    state.counters["own_s"] = o;
-    state.counters["stock_s"] = s;
-    state.counters["ratio"] = s > 0 ? o / s : 0;
-}
-
-// Times the program's own part of a text change in the edit box: from the
-// moment the line edit has applied the change and announces it (textEdited
-// comes just before textChanged) until every handler of textChanged,
-// the program's own first among them, has returned.
-class OwnWork : public QObject {
-public:
-    explicit OwnWork(QLineEdit* edit) {
-        connect(edit, &QLineEdit::textEdited, this, [this] { timer_.start(); });
-        connect(edit, &QLineEdit::textChanged, this, [this] {
-            if (timer_.isValid())
-                seconds_ = double(timer_.nsecsElapsed()) * 1e-9;
-            timer_.invalidate();
-        });
-    }
-    void Reset() { seconds_ = -1; }
-    double Seconds() const { return seconds_; }
-
-private:
-    QElapsedTimer timer_;
-    double seconds_ = -1;
-};
-
-void Press(QWidget* w, const QString& text, Qt::Key key = Qt::Key_unknown) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
 double SecondsOf(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();
@@ -94,63 +103,230 @@ double SecondsOf(const std::function<void()>& work) {
     return double(timer.nsecsElapsed()) * 1e-9;
 }
 
+// The text of an edit box. The copy shares the box's buffer: drop it before
+// the box is edited again, or the edit pays for copying the whole text.
+QString TextIn(const QWidget* edit) { return edit->property("text").toString(); }
+qsizetype UnitsIn(const QWidget* edit) { return TextIn(edit).size(); }
+
+// Gives the box a copy of `text` of its own, so that its first edit does not
+// copy a buffer it shares with the benchmark or with the other box.
+bool SetText(QWidget* edit, const QString& text) {
+    return edit->setProperty("text", QString(text.constData(), text.size()));
+}
+
+bool SetCursor(QWidget* edit, qsizetype position) { return edit->setProperty("cursorPosition", int(position)); }
+
 enum class Kind { Ascii, Mixed };
 
 QString TextOf(Kind kind, int characters) {
     return kind == Kind::Ascii ? quendle::bench::AsciiText(characters) : quendle::bench::MixedText(characters);
 }
 
-// One typed character in the middle of the text, then Backspace (not timed)
-// to put the text back, in the program's edit box and in the stock one.
-void Keystroke(benchmark::State& state, Kind kind) {
-    Forms& forms = TheForms();
-    const QString text = TextOf(kind, int(state.range(0)));
-    const QString typed = kind == Kind::Ascii ? QStringLiteral("x") : QStringLiteral("\u0436");
-    QLineEdit* edits[] = {forms.program->edt1, forms.stock->edit};
-    for (QLineEdit* edit : edits) {
-        edit->setText(text);
-        edit->setCursorPosition(int(quendle::bench::MiddleOf(text)));
-    }
-    QApplication::processEvents();
-    OwnWork probe(forms.program->edt1);
-    std::vector<double> own, stock, whole;
-    auto program_key = [&] {
-        probe.Reset();
-        whole.push_back(SecondsOf([&] { Press(forms.program->edt1, typed); }));
-        own.push_back(probe.Seconds());
-    };
-    auto stock_key = [&] { stock.push_back(SecondsOf([&] { Press(forms.stock->edit, typed); })); };
-    for (auto _ : state) {
-        // Each goes first every other time, so that neither always finds the
-        // caches as the other left them.
-        if (own.size() % 2 == 0) {
-            program_key();
-            stock_key();
-        } else {
-            stock_key();
-            program_key();
-        }
-        state.SetIterationTime(own.back());
-        for (QLineEdit* edit : edits)
-            Press(edit, QString(), Qt::Key_Backspace);
-        if (forms.program->edt1->text().size() != text.size() || std::find(own.begin(), own.end(), -1.0) != own.end()) {
-            state.SkipWithError("the keystroke did not reach the program's handlers");
-            break;
-        }
-    }
-    Report(state, own, stock);
-    state.counters["whole_s"] = Median(whole);
-    for (QLineEdit* edit : edits)
-        edit->clear();
+// The figures the goals are set at are taken at this length.
+constexpr int kGoalLength = 1'000'000;
+
+// ---------------------------------------------------------------------------
+// One character typed, until painted.
+
+// A series (one box, one kind of text) stops at the first length where its
+// median key, until painted, took longer than this, and is measured again
+// only at the goals' length: a stock line edit spends close to a second on a
+// key in 30,000 characters of mixed text once a colour emoji font is
+// installed, and a minute at a million.
+constexpr double kKeyCapSeconds = 1.5;
+// At each length every box gets as many keys as fit in this much time for
+// both, within these bounds.
+constexpr double kLengthBudgetSeconds = 6;
+constexpr int kFewestKeys = 3;
+constexpr int kMostKeys = 101;
+
+struct Series {
+    bool stopped = false;
+};
+// By kind of text, then program (0) and stock (1).
+Series g_series[2][2];
+
+struct Key {
+    Qt::Key code;
+    QString text;
+};
+
+void Type(QWidget* edit, const Key& key) {
+    QTest::sendKeyEvent(QTest::Click, edit, key.code, key.text, Qt::NoModifier);
 }
 
+// One character typed in the middle of the text, in the program's edit box
+// and in the stock one: the time from sending the key until the box has been
+// repainted. repaint() paints synchronously whatever the key left to paint
+// in the window, the box's own layout and drawing included (a stock line
+// edit lays out part of its text only when it paints), and hands the pixels
+// to the window's backing store. A Backspace, not timed and not painted on
+// its own, puts the text back after each key but the last; the next key's
+// paint draws the text as both left it.
+//
+// From the same keys: the program's own work on each (OwnWork), and the key
+// handled without the paint, in both boxes.
+void EditKey(benchmark::State& state, Kind kind) {
+    Forms& forms = TheForms();
+    const int length = int(state.range(0));
+    QWidget* boxes[2] = {forms.program->edt1, forms.stock->edit};
+    Series* series = g_series[int(kind)];
+    bool measured[2];
+    for (int i = 0; i < 2; ++i)
+        measured[i] = length == kGoalLength || !series[i].stopped;
+    if (!measured[0] && !measured[1]) {
+        for (auto _ : state)
+            state.SetIterationTime(0);
+        state.counters["skipped"] = 1;
+        return;
+    }
+
+    qsizetype units = 0;
+    {
+        const QString text = TextOf(kind, length);
+        const qsizetype middle = quendle::bench::MiddleOf(text);
+        units = text.size();
+        for (int i = 0; i < 2; ++i)
+            if (measured[i] && (!SetText(boxes[i], text) || !SetCursor(boxes[i], middle))) {
+                state.SkipWithError("an edit box has no \"text\" or \"cursorPosition\" property");
+                return;
+            }
+    }
+    const Key key = kind == Kind::Ascii ? Key{Qt::Key_X, QStringLiteral("x")}
+                                        : Key{Qt::Key(0x0416), QStringLiteral("\u0436")};
+    OwnWork probe(boxes[0]);
+    if (!probe.Connected()) {
+        state.SkipWithError("the program's edit box has no textEdited or textChanged signal");
+        return;
+    }
+    std::vector<double> painted[2], handled[2], own;
+    const char* error = nullptr;
+    for (auto _ : state) {
+        QElapsedTimer spent;
+        spent.start();
+        double last_round = 0;
+        for (int keys = 0; !error;) {
+            // A round that will be the last leaves the keys in: putting the
+            // text back costs a slow line edit as much as the key did.
+            const double before = double(spent.nsecsElapsed()) * 1e-9;
+            const bool last = keys + 1 >= kMostKeys ||
+                              (keys + 1 >= kFewestKeys && before + last_round >= kLengthBudgetSeconds);
+            for (int turn = 0; turn < 2 && !error; ++turn) {
+                const int i = keys % 2 == 0 ? turn : 1 - turn;
+                if (!measured[i])
+                    continue;
+                QWidget* box = boxes[i];
+                probe.Reset();
+                QElapsedTimer timer;
+                timer.start();
+                Type(box, key);
+                handled[i].push_back(double(timer.nsecsElapsed()) * 1e-9);
+                box->repaint();
+                painted[i].push_back(double(timer.nsecsElapsed()) * 1e-9);
+                if (i == 0)
+                    own.push_back(probe.Seconds());
+                if (UnitsIn(box) != units + key.text.size())
+                    error = i == 0 ? "the key did not reach the program's edit box"
+                                   : "the key did not reach the stock line edit";
+                else if (i == 0 && own.back() < 0)
+                    error = "the program's edit box did not announce textEdited before textChanged";
+                else if (!last) {
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                    if (UnitsIn(box) != units)
+                        error = i == 0 ? "the Backspace did not reach the program's edit box"
+                                       : "the Backspace did not reach the stock line edit";
+                }
+            }
+            ++keys;
+            last_round = double(spent.nsecsElapsed()) * 1e-9 - before;
+            if (last || (keys >= kFewestKeys && double(spent.nsecsElapsed()) * 1e-9 >= kLengthBudgetSeconds))
+                break;
+        }
+        state.SetIterationTime(measured[0] ? Median(painted[0]) : Median(painted[1]));
+    }
+    for (int i = 0; i < 2; ++i)
+        if (measured[i])
+            (void)SetText(boxes[i], QString());
+    if (error) {
+        state.SkipWithError(error);
+        return;
+    }
+    const char* names[2] = {"program", "stock"};
+    for (int i = 0; i < 2; ++i) {
+        if (!measured[i])
+            continue;
+        const double median = Median(painted[i]);
+        state.counters[std::string(names[i]) + "_s"] = median;
+        state.counters[std::string(names[i]) + "_key_s"] = Median(handled[i]);
+        state.counters[std::string(names[i]) + "_keys"] = double(painted[i].size());
+        if (median > kKeyCapSeconds)
+            series[i].stopped = true;
+    }
+    if (measured[0])
+        state.counters["own_s"] = Median(own);
+    state.counters["cap_s"] = kKeyCapSeconds;
+}
+
+// ---------------------------------------------------------------------------
+// A paste, until painted.
+
+constexpr int kPastedLength = 1'000;
+
+// Ctrl+V of a 1,000-character text into the middle of a long one, until the
+// box is repainted, in the program's edit box and in the stock one. Setting
+// the text again, not timed, puts it back after each paste.
+void EditPaste(benchmark::State& state) {
+    Forms& forms = TheForms();
+    QWidget* boxes[2] = {forms.program->edt1, forms.stock->edit};
+    const QString text = quendle::bench::AsciiText(int(state.range(0)));
+    const qsizetype middle = quendle::bench::MiddleOf(text);
+    const QString pasted = quendle::bench::AsciiText(kPastedLength);
+    QGuiApplication::clipboard()->setText(pasted);
+    auto put_back = [&](QWidget* box) { return SetText(box, text) && SetCursor(box, middle); };
+    for (QWidget* box : boxes)
+        if (!put_back(box)) {
+            state.SkipWithError("an edit box has no \"text\" or \"cursorPosition\" property");
+            return;
+        }
+    std::vector<double> painted[2];
+    for (auto _ : state) {
+        const bool program_first = painted[0].size() % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int i = program_first ? turn : 1 - turn;
+            QWidget* box = boxes[i];
+            painted[i].push_back(SecondsOf([&] {
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                box->repaint();
+            }));
+            if (UnitsIn(box) != text.size() + pasted.size()) {
+                state.SkipWithError(i == 0 ? "the paste did not reach the program's edit box"
+                                           : "the paste did not reach the stock line edit");
+                break;
+            }
+            (void)put_back(box);
+        }
+        state.SetIterationTime(painted[0].back());
+    }
+    for (QWidget* box : boxes)
+        (void)SetText(box, QString());
+    state.counters["program_s"] = Median(painted[0]);
+    state.counters["stock_s"] = Median(painted[1]);
+    state.counters["pasted"] = kPastedLength;
+}
+
+// ---------------------------------------------------------------------------
+// "Go", until the result is painted.
+
 // "Go" giving the whole text, through to the result panel painted, against
-// a stock framed label given the same text and painted.
+// a stock framed label given the same text and painted. The edit box is
+// never painted meanwhile: it is not what "Go" costs, and a stock line edit
+// spends most of a minute painting a million characters of mixed text.
 void GoPanel(benchmark::State& state, Kind kind) {
     Forms& forms = TheForms();
     const QString text = TextOf(kind, int(state.range(0)));
     TForm1* form = forms.program;
-    form->edt1->setText(text);
+    form->edt1->setUpdatesEnabled(false);
+    (void)SetText(form->edt1, text);
     form->spe1->SetValue(1);
     form->spe2->SetValue(form->spe2->MaxValue());
     QApplication::processEvents();
@@ -158,66 +334,75 @@ void GoPanel(benchmark::State& state, Kind kind) {
     for (auto _ : state) {
         form->pnlres->SetCaption(QString());
         form->pnlres->repaint();
-        own.push_back(SecondsOf([&] {
-            form->btnGo->click();
-            form->pnlres->repaint();
-        }));
-        state.SetIterationTime(own.back());
         QLabel* label = forms.stock->result;
         label->setText(QString());
         label->repaint();
-        stock.push_back(SecondsOf([&] {
-            label->setText(text);
-            label->repaint();
-        }));
+        auto program_go = [&] {
+            own.push_back(SecondsOf([&] {
+                form->btnGo->click();
+                form->pnlres->repaint();
+            }));
+        };
+        auto stock_go = [&] {
+            stock.push_back(SecondsOf([&] {
+                label->setText(text);
+                label->repaint();
+            }));
+        };
+        if (own.size() % 2 == 0) {
+            program_go();
+            stock_go();
+        } else {
+            stock_go();
+            program_go();
+        }
+        state.SetIterationTime(own.back());
         if (form->pnlres->Caption().size() != text.size()) {
             state.SkipWithError("Go did not give the whole text");
             break;
         }
     }
-    Report(state, own, stock);
+    state.counters["own_s"] = Median(own);
+    state.counters["stock_s"] = Median(stock);
+    state.counters["ratio"] = Median(stock) > 0 ? Median(own) / Median(stock) : 0;
     form->pnlres->SetCaption(QString());
     forms.stock->result->clear();
-    form->edt1->clear();
+    (void)SetText(form->edt1, QString());
+    form->edt1->setUpdatesEnabled(true);
 }
 
-// Fewer iterations on longer texts: a stock line edit spends a tenth of a
-// second and more on one key press at a million characters.
-int IterationsFor(int characters) {
-    if (characters >= 1'000'000)
-        return 9;
-    if (characters >= 300'000)
-        return 11;
-    if (characters >= 100'000)
-        return 15;
-    if (characters >= 10'000)
-        return 41;
-    return 101;
-}
-
-void AddKeystroke(const char* name, Kind kind) {
-    for (int n : {1'000, 3'000, 10'000, 30'000, 100'000, 300'000, 1'000'000})
-        benchmark::RegisterBenchmark(name, [kind](benchmark::State& s) { Keystroke(s, kind); })
+void AddEditKey(const char* name, Kind kind) {
+    for (int n : {1'000, 3'000, 10'000, 30'000, 100'000, 300'000, 1'000'000, 3'000'000, 10'000'000})
+        benchmark::RegisterBenchmark(name, [kind](benchmark::State& s) { EditKey(s, kind); })
             ->Arg(n)
-            ->Iterations(IterationsFor(n))
+            ->Iterations(1)
             ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    AddKeystroke("keystroke_ascii", Kind::Ascii);
-    AddKeystroke("keystroke_mixed", Kind::Mixed);
-    benchmark::RegisterBenchmark("go_panel_ascii", [](benchmark::State& s) { GoPanel(s, Kind::Ascii); })
-        ->Arg(1'000'000)
+    // Each series runs from the shortest text up: where one stops depends on
+    // the lengths before it.
+    AddEditKey("edit_key_ascii", Kind::Ascii);
+    AddEditKey("edit_key_mixed", Kind::Mixed);
+    benchmark::RegisterBenchmark("edit_paste", [](benchmark::State& s) { EditPaste(s); })
+        ->Arg(kGoalLength)
         ->Iterations(7)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("go_panel_ascii", [](benchmark::State& s) { GoPanel(s, Kind::Ascii); })
+        ->Arg(kGoalLength)
+        ->Iterations(7)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // A stock label takes some twenty seconds to lay out and paint a million
+    // characters of mixed text with a colour emoji font: three turns each.
     benchmark::RegisterBenchmark("go_panel_mixed", [](benchmark::State& s) { GoPanel(s, Kind::Mixed); })
-        ->Arg(1'000'000)
-        ->Iterations(5)
+        ->Arg(kGoalLength)
+        ->Iterations(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
@@ -229,3 +414,5 @@ int main(int argc, char** argv) {
     delete TheForms().stock;
     return 0;
 }
+
+#include "bench_window.moc"

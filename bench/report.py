@@ -3,9 +3,10 @@ the keystroke plot and the closing "ratio NAME VALUE" lines.
 
     report.py FIGURES_DIR
 
-reads startup.txt, paste.txt and bench.json from FIGURES_DIR and writes
-table.md, ratios.txt and keystroke.dat there, and readme-table.md, the
-shorter table the README shows.
+reads startup.txt, paste-form.txt, paste-edit-box.txt, bench.json and
+fonts.txt from FIGURES_DIR and writes table.md, ratios.txt, keystroke.dat and
+keystroke-notes.gp there, and readme-table.md, the shorter table the README
+shows.
 """
 import json
 import math
@@ -15,6 +16,8 @@ from pathlib import Path
 
 figures = Path(sys.argv[1])
 
+GOAL_LENGTH = 1_000_000
+
 # name: (what is measured, goal)
 GOALS = {
     "startup_map": ("exec to window mapped on Xvfb, median of 41 runs each", 1.05),
@@ -22,7 +25,11 @@ GOALS = {
     "keystroke_ascii": ("own work for one key, 1,000,000 ASCII characters", 0.005),
     "keystroke_mixed": ("own work for one key, 1,000,000 mixed characters", 0.01),
     "go_panel": ("\"Go\" on a 1,000,000-character result, panel painted", 0.10),
-    "paste_rss": ("memory added by pasting 1,000,000 characters", 1.10),
+    "paste_rss": ("memory added by pasting 1,000,000 characters, whole form", 1.10),
+    "edit_key_ascii": ("one key until the edit box is painted, 1,000,000 ASCII characters", 0.02),
+    "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.02),
+    "edit_paste": ("Ctrl+V of 1,000 characters into 1,000,000, until painted", 0.10),
+    "edit_paste_rss": ("memory added by pasting 1,000,000 characters, edit box alone", 0.15),
 }
 
 
@@ -45,6 +52,10 @@ def kilobytes(value):
     return f"{value / 1024:.1f} MiB"
 
 
+def characters(n):
+    return f"{n:,}"
+
+
 rows = {}  # name -> (program, stock, shown program, shown stock)
 
 medians = {}
@@ -56,34 +67,39 @@ program, stock = medians["program"], medians["stock"]
 rows["startup_map"] = (program[0], stock[0], f"{program[0]:.1f} ms", f"{stock[0]:.1f} ms")
 rows["startup_rss"] = (program[1], stock[1], kilobytes(program[1]), kilobytes(stock[1]))
 
-paste = {"program": [], "stock": []}
-for line in (figures / "paste.txt").read_text().splitlines():
-    subject, kb = line.split()
-    paste[subject].append(float(kb))
-p, s = statistics.median(paste["program"]), statistics.median(paste["stock"])
-rows["paste_rss"] = (p, s, "+" + kilobytes(p), "+" + kilobytes(s))
+for name, source in (("paste_rss", "paste-form.txt"), ("edit_paste_rss", "paste-edit-box.txt")):
+    paste = {"program": [], "stock": []}
+    for line in (figures / source).read_text().splitlines():
+        subject, kb = line.split()
+        paste[subject].append(float(kb))
+    p, s = statistics.median(paste["program"]), statistics.median(paste["stock"])
+    rows[name] = (p, s, "+" + kilobytes(p), "+" + kilobytes(s))
 
 bench = json.loads((figures / "bench.json").read_text())
 series = {}  # (name, characters) -> counters
 for b in bench["benchmarks"]:
     if b.get("error_occurred"):
         sys.exit(f"error: {b['name']}: {b.get('error_message')}")
-    name, characters = b["name"].split("/")[:2]
-    series[(name, int(characters))] = b
+    name, length = b["name"].split("/")[:2]
+    series[(name, int(length))] = b
+
 for kind in ("ascii", "mixed"):
-    b = series[(f"keystroke_{kind}", 1_000_000)]
-    rows[f"keystroke_{kind}"] = (b["own_s"], b["stock_s"], seconds(b["own_s"]), seconds(b["stock_s"]))
-b = series[("go_panel_ascii", 1_000_000)]
+    b = series[(f"edit_key_{kind}", GOAL_LENGTH)]
+    rows[f"keystroke_{kind}"] = (b["own_s"], b["stock_key_s"], seconds(b["own_s"]), seconds(b["stock_key_s"]))
+    rows[f"edit_key_{kind}"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
+b = series[("edit_paste", GOAL_LENGTH)]
+rows["edit_paste"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
+b = series[("go_panel_ascii", GOAL_LENGTH)]
 rows["go_panel"] = (b["own_s"], b["stock_s"], seconds(b["own_s"]), seconds(b["stock_s"]))
 
-# Beside the goals, for the record: the whole key press in the program's edit
-# box (Qt's work and the program's), and "Go" on mixed text.
+# Beside the goals, for the record: the key press in the program's edit box
+# without its paint (Qt's work and the program's), and "Go" on mixed text.
 extra = []
 for kind in ("ascii", "mixed"):
-    b = series[(f"keystroke_{kind}", 1_000_000)]
-    extra.append((f"key press in the edit box, {kind}", b["whole_s"], b["stock_s"],
-                  "whole key press, Qt's work included, 1,000,000 characters"))
-b = series[("go_panel_mixed", 1_000_000)]
+    b = series[(f"edit_key_{kind}", GOAL_LENGTH)]
+    extra.append((f"key press in the edit box, {kind}", b["program_key_s"], b["stock_key_s"],
+                  "the key handled, not yet painted, 1,000,000 characters"))
+b = series[("go_panel_mixed", GOAL_LENGTH)]
 extra.append(("go_panel, mixed", b["own_s"], b["stock_s"], "\"Go\" on 1,000,000 mixed characters"))
 
 lines = [
@@ -99,7 +115,65 @@ for name, (what, goal) in GOALS.items():
     ratios.append(f"ratio {name} {plain(ratio)}")
 for name, program, stock, what in extra:
     lines.append(f"| {name} | {what} | {seconds(program)} | {seconds(stock)} | {plain(program / stock)} | |")
+
+# One key until painted at every length, and where a series stopped.
+SUBJECTS = (("program", "the program's edit box"), ("stock", "the stock line edit"))
+KINDS = (("ascii", "ASCII"), ("mixed", "mixed text"))
+lengths = sorted({n for (name, n) in series if name.startswith("edit_key_")})
+
+
+def measured(kind, subject, n):
+    b = series.get((f"edit_key_{kind}", n), {})
+    return b.get(f"{subject}_s")
+
+
+lines += [
+    "",
+    "One character typed in the middle of the text until the edit box is painted, median per key"
+    " (keys timed in brackets):",
+    "",
+    "| characters | program, ASCII | stock, ASCII | program, mixed | stock, mixed |",
+    "|---|---|---|---|---|",
+]
+for n in lengths:
+    cells = []
+    for kind, _ in KINDS:
+        for subject, _ in SUBJECTS:
+            value = measured(kind, subject, n)
+            keys = series[(f"edit_key_{kind}", n)].get(f"{subject}_keys")
+            cells.append("—" if value is None else f"{seconds(value)} ({int(keys)})")
+    lines.append(f"| {characters(n)} | " + " | ".join(cells) + " |")
+
+notes = []  # (long form for the table, short form for the plot)
+for kind, kind_words in KINDS:
+    for subject, subject_words in SUBJECTS:
+        missing = [n for n in lengths if measured(kind, subject, n) is None]
+        if not missing:
+            continue
+        before = [n for n in lengths if n < missing[0]]
+        if not before:
+            continue
+        last = before[-1]
+        cap = series[(f"edit_key_{kind}", last)]["cap_s"]
+        value = measured(kind, subject, last)
+        again = [n for n in lengths if n > last and measured(kind, subject, n) is not None]
+        long = (f"{subject_words.capitalize()}, {kind_words}: no key timed past {characters(last)} characters,"
+                f" where the median key took {seconds(value)}, over the cap of {seconds(cap)}")
+        short = (f"{subject_words.capitalize()}, {kind_words}: stops after {characters(last)} characters"
+                 f" (a key took {seconds(value)}, over the {seconds(cap)} cap)")
+        if again:
+            long += f"; timed again only at {', '.join(characters(n) for n in again)}, the goals' length"
+            short += f"; lone point at {', '.join(characters(n) for n in again)}"
+        notes.append((long + ".", short))
+# One name per family, the first fontconfig gives.
+fonts = sorted({f.split(",")[0].strip() for f in (figures / "fonts.txt").read_text().splitlines() if f.strip()}) \
+    if (figures / "fonts.txt").exists() else []
+lines.append("")
+for long, _ in notes:
+    lines.append(f"- {long}")
+lines.append("- Fonts installed: " + ("; ".join(fonts) if fonts else "unknown (no fc-list)") + ".")
 (figures / "table.md").write_text("\n".join(lines) + "\n")
+
 readme = ["| figure | program | stock | ratio | goal |", "|---|---|---|---|---|"]
 for name, (what, goal) in GOALS.items():
     program, stock, shown_program, shown_stock = rows[name]
@@ -107,11 +181,16 @@ for name, (what, goal) in GOALS.items():
 (figures / "readme-table.md").write_text("\n".join(readme) + "\n")
 (figures / "ratios.txt").write_text("\n".join(ratios) + "\n")
 
-# Columns: characters, then the program's own work and the stock line edit,
-# ASCII then mixed, in seconds per keystroke.
-lengths = sorted({n for (name, n) in series if name.startswith("keystroke_")})
+# Columns: characters; one key until painted in the program's edit box and in
+# the stock line edit, ASCII then mixed; the program's own work on that key,
+# ASCII then mixed; in seconds, NaN where not measured (gnuplot breaks the
+# line there).
 with open(figures / "keystroke.dat", "w") as out:
-    out.write("# characters own_ascii stock_ascii own_mixed stock_mixed\n")
+    out.write("# characters program_ascii stock_ascii program_mixed stock_mixed own_ascii own_mixed\n")
     for n in lengths:
-        a, m = series[("keystroke_ascii", n)], series[("keystroke_mixed", n)]
-        out.write(f"{n} {a['own_s']:.9g} {a['stock_s']:.9g} {m['own_s']:.9g} {m['stock_s']:.9g}\n")
+        values = [measured(kind, subject, n) for kind, _ in KINDS for subject, _ in SUBJECTS]
+        values += [series[(f"edit_key_{kind}", n)].get("own_s") for kind, _ in KINDS]
+        out.write(f"{n} " + " ".join("NaN" if v is None else f"{v:.9g}" for v in values) + "\n")
+with open(figures / "keystroke-notes.gp", "w") as out:
+    text = "\\n".join(short for _, short in notes) or "Every series is timed at every length."
+    out.write(f'set label 1 "{text}" at screen 0.03, screen 0.925 left font ",9"\n')

@@ -12,9 +12,10 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace qt6-translations-l10n "${font_packages[@]}")
 # What bench/run needs on top of building: Google Benchmark, an X server and
-# the X client library for the start-up figures, Python for the report and
-# gnuplot for the plot.
-bench_packages=(libbenchmark-dev libxcb1-dev xvfb xauth python3 gnuplot-nox)
+# the X client library for the start-up figures, Python for the report,
+# gnuplot for the plot, and the tests' fonts, so that long mixed text is
+# measured as drawn with real glyphs rather than boxes.
+bench_packages=(libbenchmark-dev libxcb1-dev xvfb xauth python3 gnuplot-nox fontconfig "${font_packages[@]}")
 
 # Installs whichever of the named Debian packages are missing, and nothing
 # when all are there.

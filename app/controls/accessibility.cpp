@@ -16,6 +16,7 @@
 #include "button.h"
 #include "edit.h"
 #include "form.h"
+#include "line_editor.h"
 #include "panel.h"
 #include "spin_edit.h"
 
@@ -80,6 +81,29 @@ QString NoAttributes(int count, int offset, int* start, int* end) {
     return {};
 }
 
+// The text of a stretch of a longer text, for Qt's own search for
+// characters, words and sentences around an offset.
+class TextExcerpt : public QAccessibleTextInterface {
+public:
+    explicit TextExcerpt(QString text) : text_(std::move(text)) {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return text_.mid(start, end - start); }
+    int characterCount() const override { return int(text_.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int*, int*) const override { return {}; }
+
+private:
+    QString text_;
+};
+
 // Every control of ours: its extents in screen pixels.
 class ControlAccessible : public QAccessibleWidget {
 public:
@@ -132,9 +156,9 @@ class LineEditAccessible : public ControlAccessible,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
 public:
-    LineEditAccessible(QLineEdit* edit, QAccessible::Role role) : ControlAccessible(edit, role) {}
+    LineEditAccessible(LineEditor* edit, QAccessible::Role role) : ControlAccessible(edit, role) {}
 
-    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+    LineEditor* Edit() const { return static_cast<LineEditor*>(widget()); }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
@@ -188,13 +212,22 @@ public:
     }
     int characterCount() const override { return int(Edit()->text().size()); }
     QRect characterRect(int offset) const override {
-        // The line edit tells where its caret is, scrolled and aligned; the
-        // other characters lie at their distance from the caret.
-        const QLineEdit* edit = Edit();
-        const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const LineGeometry line(edit->text(), edit->font());
-        const double start = caret.center().x() - line.XOf(edit->cursorPosition());
-        return CharacterRect(edit, line, edit->text().size(), offset, QPointF(start, caret.top()));
+        // The editor knows where it drew each character it shows.
+        const QRect local = Edit()->characterRect(offset);
+        if (local.isEmpty())
+            return {};
+        return ToScreenPixels(Edit(), QRectF(local).translated(Edit()->mapToGlobal(QPointF())));
+    }
+    // Words and characters are found in the text around the offset, never
+    // by copying all of a long text.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return Around(offset, type, start, end, &QAccessibleTextInterface::textBeforeOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return Around(offset, type, start, end, &QAccessibleTextInterface::textAfterOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return Around(offset, type, start, end, &QAccessibleTextInterface::textAtOffset);
     }
     int offsetAtPoint(const QPoint& point) const override {
         return Edit()->cursorPositionAt(Edit()->mapFromGlobal(FromScreenPixels(Edit(), point)));
@@ -213,12 +246,47 @@ public:
     void replaceText(int start, int end, const QString& text) override {
         if (start == end && text.isEmpty())
             return;
-        QLineEdit* edit = Edit();
+        LineEditor* edit = Edit();
         edit->setSelection(start, end - start);
         if (text.isEmpty())
             edit->del();
         else
             edit->insert(text);
+    }
+
+private:
+    using Search = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+
+    // Characters, words and sentences are looked for in the text around the
+    // offset; lines and the whole text take all of it, as a line is all of
+    // it. Offset -2 stands for the cursor.
+    QString Around(int offset, QAccessible::TextBoundaryType type, int* start, int* end, Search search) const {
+        constexpr int kReach = 2048;
+        const QString& all = Edit()->text();
+        if (offset == -2)
+            offset = Edit()->cursorPosition();
+        int from = 0;
+        int to = int(all.size());
+        if (type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
+            type == QAccessible::SentenceBoundary) {
+            from = std::max(0, offset - kReach);
+            to = int(std::min<qsizetype>(all.size(), qsizetype(offset) + kReach));
+            if (from > 0 && all[from].isLowSurrogate())
+                --from;
+            if (to < all.size() && to > 0 && all[to - 1].isHighSurrogate())
+                ++to;
+        }
+        if (from == 0 && to == all.size()) {
+            const TextExcerpt whole(all);
+            return (whole.*search)(offset, type, start, end);
+        }
+        const TextExcerpt excerpt(all.mid(from, to - from));
+        const QString found = (excerpt.*search)(offset - from, type, start, end);
+        if (*start >= 0)
+            *start += from;
+        if (*end >= 0)
+            *end += from;
+        return found;
     }
 };
 
@@ -439,8 +507,9 @@ QAccessibleInterface* ControlsFactory(const QString& class_name, QObject* object
         return new ControlAccessible(static_cast<TForm*>(object), QAccessible::Window);
     if (class_name == QLatin1String(TSpinEdit::staticMetaObject.className()))
         return new SpinEditAccessible(static_cast<TSpinEdit*>(object));
-    if (class_name == QLatin1String(TEdit::staticMetaObject.className()))
-        return new LineEditAccessible(static_cast<TEdit*>(object), QAccessible::EditableText);
+    if (class_name == QLatin1String(TEdit::staticMetaObject.className()) ||
+        class_name == QLatin1String(LineEditor::staticMetaObject.className()))
+        return new LineEditAccessible(static_cast<LineEditor*>(object), QAccessible::EditableText);
     if (class_name == QLatin1String(TButton::staticMetaObject.className()))
         return new ButtonAccessible(static_cast<TButton*>(object));
     if (class_name == QLatin1String(TPanel::staticMetaObject.className()))

@@ -15,7 +15,6 @@
 #include "beep.h"
 #include "form.h"
 #include "resources.h"
-#include "undo_history.h"
 
 namespace quendle::ui {
 
@@ -151,7 +150,7 @@ void TSpinButton::resizeEvent(QResizeEvent*) {
     down_->setGeometry(0, half, width(), height() - half);
 }
 
-TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButton(this)) {
+TSpinEdit::TSpinEdit(QWidget* parent) : LineEditor(parent), button_(new TSpinButton(this)) {
     button_->setObjectName(QStringLiteral("spinButton"));
     // Qt gives a click focus to the nearest ancestor that takes it, whichever
     // button and whatever widget inside was clicked, so a right or middle
@@ -159,14 +158,9 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TSpinButt
     // takes the focus on a click itself instead: in the editing area for any
     // button, and from the arrows on the left button only.
     setFocusPolicy(Qt::TabFocus);
-    // QLineEdit stops at 32767 characters by default; a pasted text is never cut.
-    setMaxLength(std::numeric_limits<int>::max());
     model_.OnShow = [this] { Show(); };
     model_.OnChange = [this](quendle::TSpinEdit*) { Q_EMIT OnChange(this); };
-    // Until the edit reaches the model, the model still has the text it
-    // replaced.
-    new UndoHistory(this, [this](const QString&) { return std::optional(QString::fromStdString(model_.Text())); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(this, &LineEditor::textEdited, this, [this](const QString& text) {
         model_.UserSetText(text.toStdString());
         Show(); // a refused edit puts the model's text back
     });
@@ -220,7 +214,7 @@ void TSpinEdit::EnterFromButton() {
 void TSpinEdit::mousePressEvent(QMouseEvent* event) {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    QLineEdit::mousePressEvent(event);
+    LineEditor::mousePressEvent(event);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -246,7 +240,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QLineEdit::keyPressEvent(event);
+    LineEditor::keyPressEvent(event);
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -254,10 +248,10 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (!std::all_of(commit.begin(), commit.end(), &TSpinEdit::Accepts)) {
         Beep();
         QInputMethodEvent without_commit(event->preeditString(), event->attributes());
-        QLineEdit::inputMethodEvent(&without_commit);
+        LineEditor::inputMethodEvent(&without_commit);
         return;
     }
-    QLineEdit::inputMethodEvent(event);
+    LineEditor::inputMethodEvent(event);
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
@@ -265,11 +259,11 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
     // to another window or opening the context menu does not.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         model_.Leave();
-    QLineEdit::focusOutEvent(event);
+    LineEditor::focusOutEvent(event);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event) {
-    QLineEdit::resizeEvent(event);
+    LineEditor::resizeEvent(event);
     PlaceButton();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
 
+#include "line_editor.h"
 #include "logic/spin_edit.h"
 
 class QTimer;
@@ -75,11 +75,11 @@ private:
     TTimerSpeedButton* down_;
 };
 
-// A numeric spin field: a line edit with a pair of arrow buttons inside its
+// A numeric spin field: a line editor with a pair of arrow buttons inside its
 // right edge, showing a value model. The model holds the text, the limits and
-// the enabled flag; the line edit only shows them and hands the user's edits
+// the enabled flag; the editor only shows them and hands the user's edits
 // back to it.
-class TSpinEdit : public QLineEdit {
+class TSpinEdit : public LineEditor {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)

@@ -39,9 +39,11 @@
 
 #include "Unit1.h"
 #include "controls/beep.h"
+#include "controls/line_editor.h"
 #include "reference_model.h"
 
 using quendle::reference::Which;
+using quendle::ui::LineEditor;
 using quendle::ui::TSpinEdit;
 using quendle::ui::TTimerSpeedButton;
 
@@ -167,9 +169,9 @@ private:
             return Which::Count;
         return std::nullopt;
     }
-    QLineEdit* LineEditOf(QWidget* w) const {
+    LineEditor* LineEditOf(QWidget* w) const {
         if (w == form_->edt1 || w == form_->spe1 || w == form_->spe2)
-            return static_cast<QLineEdit*>(w);
+            return static_cast<LineEditor*>(w);
         return nullptr;
     }
     QWidget* Focus() const { return QApplication::focusWidget(); }
@@ -216,7 +218,7 @@ private:
     QWidget* Neighbour(QWidget* from, bool forward, bool tab_stops_only) const;
     // The text of the focused line edit once `inserted` replaces its
     // selection, or is inserted at the cursor.
-    static QString WithInserted(const QLineEdit* edit, const QString& inserted) {
+    static QString WithInserted(const LineEditor* edit, const QString& inserted) {
         QString t = edit->text();
         if (edit->hasSelectedText())
             return t.replace(edit->selectionStart(), edit->selectionLength(), inserted);
@@ -247,7 +249,7 @@ private:
         if (!ok)
             failures_ << what;
     }
-    void ExpectText(QLineEdit* edit, const QString& expected) {
+    void ExpectText(LineEditor* edit, const QString& expected) {
         if (edit->text() != expected)
             failures_
                 << QStringLiteral("%1 shows %2, expected %3").arg(NameOf(edit), Shown(edit->text()), Shown(expected));
@@ -476,7 +478,7 @@ QChar Soak::TypedChar() {
 
 void Soak::TypeEvent() {
     QWidget* focus = Focus();
-    QLineEdit* edit = LineEditOf(focus);
+    LineEditor* edit = LineEditOf(focus);
     QString text;
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -534,7 +536,7 @@ void Soak::TypeEvent() {
 
 void Soak::PasteEvent(const QString& clip, bool shift_insert) {
     QWidget* focus = Focus();
-    QLineEdit* edit = LineEditOf(focus);
+    LineEditor* edit = LineEditOf(focus);
     QGuiApplication::clipboard()->setText(clip);
     // What the clipboard hands back is what a paste inserts.
     const QString delivered = QGuiApplication::clipboard()->text();
@@ -560,7 +562,7 @@ void Soak::PasteEvent(const QString& clip, bool shift_insert) {
 
 void Soak::EditingKeyEvent() {
     QWidget* focus = Focus();
-    QLineEdit* edit = LineEditOf(focus);
+    LineEditor* edit = LineEditOf(focus);
     const bool backspace = rng_.bounded(2);
     const bool word = rng_.bounded(5) == 0;
     const QString before = edit ? edit->text() : QString();
@@ -597,7 +599,7 @@ void Soak::EditingKeyEvent() {
 
 void Soak::NavigationKeyEvent() {
     QWidget* focus = Focus();
-    QLineEdit* edit = LineEditOf(focus);
+    LineEditor* edit = LineEditOf(focus);
     const QString before = edit ? edit->text() : QString();
     static const std::array keys{Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Up,   Qt::Key_Down,
                                  Qt::Key_Left, Qt::Key_Right,   Qt::Key_Home, Qt::Key_End};
@@ -639,7 +641,7 @@ void Soak::NavigationKeyEvent() {
            QStringLiteral("%1 moved the focus from %2 to %3, expected %4")
                .arg(QKeySequence(key).toString(), NameOf(focus), NameOf(Focus()), NameOf(expected_focus)));
     // Entering a field or the edit box with the keyboard selects its text.
-    if (QLineEdit* entered = LineEditOf(Focus()); entered && Focus() != focus)
+    if (LineEditor* entered = LineEditOf(Focus()); entered && Focus() != focus)
         Expect(entered->selectedText() == entered->text(),
                QStringLiteral("%1 entered by keyboard with %2 of %3 selected")
                    .arg(NameOf(entered), Shown(entered->selectedText()), Shown(entered->text())));
@@ -647,7 +649,7 @@ void Soak::NavigationKeyEvent() {
 
 void Soak::ShortcutEvent() {
     QWidget* focus = Focus();
-    QLineEdit* edit = LineEditOf(focus);
+    LineEditor* edit = LineEditOf(focus);
     const int which = int(rng_.bounded(12));
     if (which < 3) {
         // Ctrl+V with whatever the clipboard holds, often what was cut or
@@ -711,7 +713,7 @@ void Soak::ShortcutEvent() {
 
 void Soak::InputMethodEvent() {
     QWidget* focus = Focus();
-    QLineEdit* edit = LineEditOf(focus);
+    LineEditor* edit = LineEditOf(focus);
     if (!edit) {
         NavigationKeyEvent();
         return;
@@ -758,7 +760,7 @@ void Soak::MouseEvent() {
         const bool twice = rng_.bounded(8) == 0;
         const QPoint at = TextAreaOf(target);
         Note(QStringLiteral("%1 %2").arg(QLatin1String(twice ? "double-click" : "click"), NameOf(target)));
-        const QString before = static_cast<QLineEdit*>(target)->text();
+        const QString before = static_cast<LineEditor*>(target)->text();
         // A click soon after a double click is a triple click, which selects
         // everything; the line edit times that on the wall clock.
         const bool triple = last_double_click_.isValid() && last_double_click_.elapsed() < 2000;
@@ -773,10 +775,10 @@ void Soak::MouseEvent() {
         Expect(Focus() == expected, QStringLiteral("a click on %1 left the focus on %2, expected %3")
                                         .arg(NameOf(target), NameOf(Focus()), NameOf(expected)));
         if (ModelEnabled(target)) {
-            ExpectText(static_cast<QLineEdit*>(target), before);
+            ExpectText(static_cast<LineEditor*>(target), before);
             // A click never selects the text it enters.
             if (!twice && !triple)
-                Expect(!static_cast<QLineEdit*>(target)->hasSelectedText(),
+                Expect(!static_cast<LineEditor*>(target)->hasSelectedText(),
                        QStringLiteral("a click into %1 selected text").arg(NameOf(target)));
         }
     } else if (which < 10) {
@@ -874,7 +876,7 @@ void Soak::HeldEvent() {
 // A huge text lives for a few events; then the user selects it all and types
 // a short one, so that the run goes on at the speed of ordinary text.
 void Soak::ReturnToShortText() {
-    QLineEdit* huge = form_->edt1;
+    LineEditor* huge = form_->edt1;
     for (Which w : {Which::Start, Which::Count})
         if (Field(w)->text().size() > 100'000 && model_.field(w).enabled)
             huge = Field(w);
@@ -913,8 +915,8 @@ void Soak::OneEvent() {
             Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
             PasteEvent(QStringLiteral("enabled"), false);
         }
-        QLineEdit* target =
-            std::array<QLineEdit*, 5>{form_->edt1, form_->edt1, form_->edt1, form_->spe1, form_->spe2}[warm_up_];
+        LineEditor* target =
+            std::array<LineEditor*, 5>{form_->edt1, form_->edt1, form_->edt1, form_->spe1, form_->spe2}[warm_up_];
         Note(QStringLiteral("click %1 (for a huge paste)").arg(NameOf(target)));
         Click(target, TextAreaOf(target));
         // A field gets a plain text: one it keeps as pasted, history and all
@@ -959,7 +961,7 @@ void Soak::OneEvent() {
         } else {
             const bool space = key == 2;
             Note(space ? QStringLiteral("space") : QStringLiteral("return"));
-            QLineEdit* edit = LineEditOf(focus);
+            LineEditor* edit = LineEditOf(focus);
             const bool spin = bool(FieldOf(focus));
             std::optional<QString> expected;
             if (edit)
@@ -1049,9 +1051,9 @@ int Soak::Run() {
         if (auto which = FieldOf(old))
             model_.Leave(*which);
     });
-    QObject::connect(form_->edt1, &QLineEdit::textChanged, form_, [this](const QString& t) { model_.SetText(t); });
+    QObject::connect(form_->edt1, &LineEditor::textChanged, form_, [this](const QString& t) { model_.SetText(t); });
     for (Which w : {Which::Start, Which::Count})
-        QObject::connect(Field(w), &QLineEdit::textEdited, form_,
+        QObject::connect(Field(w), &LineEditor::textEdited, form_,
                          [this, w](const QString& t) { model_.Type(w, t.toStdString()); });
 
     initial_changes_[0] = form_->spe1->Model().ChangeCount();

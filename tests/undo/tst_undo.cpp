@@ -1,22 +1,23 @@
 // A line edit's undo history would otherwise keep every character ever typed,
-// pasted or removed. Ours is restarted once it is large; each case plays the
-// same keys into one of our controls and into a stock QLineEdit, which keeps
-// its whole history, and compares what the user sees.
+// pasted or removed. Ours forgets its oldest steps once it is large; each case
+// plays the same keys into one of our controls and into a stock QLineEdit,
+// which keeps its whole history, and compares what the user sees.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextBoundaryFinder>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include "controls/edit.h"
 #include "controls/spin_edit.h"
-#include "controls/undo_history.h"
 
 using quendle::ui::TEdit;
 using quendle::ui::TSpinEdit;
-using quendle::ui::UndoHistory;
+using quendle::ui::LineEditor;
 
 namespace {
 
@@ -35,11 +36,12 @@ struct Seen {
     int selection_length;
 };
 
-Seen SeenIn(const QLineEdit* edit) {
+template <typename Edit>
+Seen SeenIn(const Edit* edit) {
     return {edit->text(), edit->cursorPosition(), edit->selectionStart(), edit->selectionLength()};
 }
 
-void Paste(QLineEdit* edit, const QString& text) {
+void Paste(QWidget* edit, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
@@ -87,7 +89,7 @@ void tst_Undo::latestEditCanBeUndone_data() {
     for (const QString& control : {QStringLiteral("edit"), QStringLiteral("spin")}) {
         const QString piece = control == QLatin1String("edit") ? letters : digits;
         // Enough pastes to go well past the bound.
-        const int over = int(UndoHistory::kBudget / piece.size()) + 2;
+        const int over = int(LineEditor::kUndoBudget / piece.size()) + 2;
         const auto row = [&](const char* what, int pastes, const QTestEventList& keys, bool restarted) {
             QTest::addRow("%s, %s", qPrintable(control), what) << control << piece << pastes << keys << restarted;
         };
@@ -107,16 +109,16 @@ void tst_Undo::latestEditCanBeUndone() {
     QFETCH(QTestEventList, lastEdit);
     QFETCH(bool, restarted);
 
-    std::unique_ptr<QLineEdit> ours;
+    std::unique_ptr<LineEditor> ours;
     if (control == QLatin1String("edit"))
         ours = std::make_unique<TEdit>();
     else
         ours = std::make_unique<TSpinEdit>();
     QLineEdit stock;
-    stock.setMaxLength(ours->maxLength());
-    QLineEdit* both[] = {ours.get(), &stock};
+    stock.setMaxLength(std::numeric_limits<int>::max());
+    QWidget* both[] = {ours.get(), &stock};
 
-    for (QLineEdit* edit : both) {
+    for (QWidget* edit : both) {
         for (int i = 0; i < pastes; ++i) {
             Paste(edit, piece);
             QTest::keyClick(edit, Qt::Key_End);
@@ -125,8 +127,8 @@ void tst_Undo::latestEditCanBeUndone() {
     const QString before = stock.text();
     QCOMPARE(ours->text(), before);
 
-    QSignalSpy changes(ours.get(), &QLineEdit::textChanged);
-    for (QLineEdit* edit : both)
+    QSignalSpy changes(ours.get(), &LineEditor::textChanged);
+    for (QWidget* edit : both)
         lastEdit.simulate(edit);
     QVERIFY(stock.text() != before);
     // The edit did exactly what it does without the bound, and was announced
@@ -143,7 +145,7 @@ void tst_Undo::latestEditCanBeUndone() {
         QCOMPARE(QString::fromStdString(field->Model().Text()), after.text);
 
     // Redo after undo brings the edit back.
-    for (QLineEdit* edit : both) {
+    for (QWidget* edit : both) {
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     }
@@ -178,7 +180,9 @@ void tst_Undo::latestEditCanBeUndone() {
 // span several code units: the box's count must match the whole text's.
 void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
     TEdit box;
-    const QString piece = QStringLiteral("\U0001F44D\U0001F3FD e\u0301 \U0001F1E9\U0001F1EA ").repeated(2500);
+    const QString unit = QStringLiteral("\U0001F44D\U0001F3FD e\u0301 \U0001F1E9\U0001F1EA ");
+    // Eight pastes that together hold more than the history keeps.
+    const QString piece = unit.repeated(int(LineEditor::kUndoBudget / unit.size() / 6));
     for (int round = 0; round < 8; ++round) {
         Paste(&box, piece);
         QTest::keyClick(&box, Qt::Key_Left);
@@ -190,7 +194,7 @@ void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
         QCOMPARE(box.Length(), Graphemes(box.text()));
         QTest::keyClick(&box, Qt::Key_End);
     }
-    QVERIFY(box.text().size() > UndoHistory::kBudget);
+    QVERIFY(box.text().size() > LineEditor::kUndoBudget);
 }
 
 QTEST_MAIN(tst_Undo)

@@ -1,0 +1,243 @@
+// The edit box on texts of millions of characters: it takes the paste, the
+// edits and the moves, lays out only a stretch around what is seen, and the
+// part it shows looks as the same characters do when laid out whole.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+#include <memory>
+
+#include "controls/accessibility.h"
+#include "controls/edit.h"
+
+using quendle::TPiece;
+using quendle::ui::LineEditor;
+using quendle::ui::TEdit;
+
+namespace {
+
+constexpr qsizetype kTenMillion = 10'000'000;
+
+// Words of a few letters between spaces, so that word moves and the layout
+// see ordinary text; `i` picks the letter.
+QString Words(qsizetype size) {
+    QString text(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        text[i] = i % 7 == 6 ? QChar(u' ') : QChar(char16_t(u'a' + (i / 7) % 26));
+    return text;
+}
+
+// A box of the edit box's size in a window of its own, on the screen.
+struct Shown {
+    QWidget window;
+    LineEditor* box;
+    explicit Shown(LineEditor* editor) : box(editor) {
+        box->setParent(&window);
+        box->setGeometry(8, 8, 81, 21);
+        window.resize(100, 40);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        box->setFocus();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    // The picture with the focus, as the user sees the box while typing.
+    QImage Picture() {
+        QApplication::setActiveWindow(&window);
+        box->setFocus();
+        return box->grab().toImage();
+    }
+};
+
+// Where the ink of the text lies across the inside of a picture: the mean
+// column of its dark pixels, weighted by how dark they are.
+double InkCentre(const QImage& picture, const QRect& inside) {
+    double sum = 0, weight = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double ink = 255 - qGray(picture.pixel(x, y));
+            sum += ink * x;
+            weight += ink;
+        }
+    return weight > 0 ? sum / weight : -1;
+}
+
+} // namespace
+
+class tst_Editor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void tenMillionCharactersTakeEdits();
+    void showsTheEndsAsAWholeLayoutWould();
+    void movingAcrossTheStretchScrollsByOne();
+    void wordMovesCrossALongWord();
+    void screenReadersGetWordsFromTheMiddle();
+};
+
+void tst_Editor::initTestCase() {
+    // A steady cursor, so that pictures do not depend on the blink.
+    QApplication::setCursorFlashTime(0);
+    quendle::ui::InstallAccessibility();
+}
+
+void tst_Editor::tenMillionCharactersTakeEdits() {
+    auto* box = new TEdit;
+    Shown shown(box);
+    QString expected = Words(kTenMillion);
+    QGuiApplication::clipboard()->setText(expected);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text().size(), kTenMillion);
+    QCOMPARE(box->Length(), kTenMillion);
+    QCOMPARE(box->cursorPosition(), int(kTenMillion));
+    (void)shown.Picture();
+    // What is laid out stays near the box's width, whatever the length.
+    QVERIFY2(box->LaidOutLength() < 20'000, qPrintable(QString::number(box->LaidOutLength())));
+
+    // Typing, Backspace and Delete in the middle change just that place.
+    const int middle = int(kTenMillion / 2);
+    box->setCursorPosition(middle);
+    QTest::keyClicks(box, QStringLiteral("XY"));
+    expected.insert(middle, QStringLiteral("XY"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    expected.remove(middle + 1, 1);
+    QTest::keyClick(box, Qt::Key_Delete);
+    expected.remove(middle + 1, 1);
+    QCOMPARE(box->text(), expected);
+    QCOMPARE(box->Length(), expected.size());
+    QCOMPARE(box->cursorPosition(), middle + 1);
+    QVERIFY(box->LaidOutFrom() > 0);
+    QVERIFY(box->LaidOutLength() < 20'000);
+    (void)shown.Picture();
+
+    // A piece from the middle is the text's own characters there.
+    QCOMPARE(box->Cut(TPiece{middle - 3, 8}), expected.mid(middle - 3, 8));
+
+    // Undo takes the edits back, one step each as typing, Backspace and
+    // Delete make them. The paste is older than the history's bound and
+    // forgotten; redo brings the edits again.
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), Words(kTenMillion));
+    QVERIFY(!box->isUndoAvailable());
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box->text(), expected);
+    QCOMPARE(box->Length(), expected.size());
+
+    // The latest edit is always kept, however large: a paste just made is
+    // taken back whole.
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(Words(kTenMillion / 2));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->Length(), kTenMillion / 2);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), expected);
+    QCOMPARE(box->Length(), expected.size());
+}
+
+void tst_Editor::showsTheEndsAsAWholeLayoutWould() {
+    // The same characters near an end, once in a text of ten million and once
+    // as a short text laid out whole, with the cursor at that end.
+    const QString text = Words(kTenMillion);
+    auto* huge = new LineEditor;
+    Shown shown_huge(huge);
+    huge->setText(text);
+    auto* tail = new LineEditor;
+    Shown shown_tail(tail);
+    tail->setText(text.right(700));
+    QVERIFY(huge->LaidOutLength() < text.size());
+    // The cursor is where the short text has it, and so are the characters,
+    // to within a pixel: a text laid out whole places each glyph at the sum of
+    // the fractional advances before it, and the stretch starts that sum
+    // afresh, so its glyphs may round to the neighbouring pixel.
+    QCOMPARE(huge->cursorRect(), tail->cursorRect());
+    const QRect inside = huge->rect().adjusted(3, 3, -3, -3);
+    const double huge_ink = InkCentre(shown_huge.Picture(), inside);
+    const double tail_ink = InkCentre(shown_tail.Picture(), inside);
+    QVERIFY(huge_ink > 0);
+    QVERIFY2(std::abs(huge_ink - tail_ink) <= 1.0, qPrintable(QStringLiteral("%1 against %2").arg(huge_ink).arg(tail_ink)));
+
+    auto* head = new LineEditor;
+    Shown shown_head(head);
+    head->setText(text.left(700));
+    // At the start both begin their sums at the same place: the same picture.
+    huge->home(false);
+    head->home(false);
+    QCOMPARE(shown_huge.Picture(), shown_head.Picture());
+    QCOMPARE(huge->cursorRect(), head->cursorRect());
+}
+
+void tst_Editor::movingAcrossTheStretchScrollsByOne() {
+    // Walking right from the start through far more than one stretch: each
+    // step moves the cursor one character and keeps it in the box, and the
+    // text scrolls smoothly, never jumping back.
+    auto* box = new LineEditor;
+    Shown shown(box);
+    box->setText(Words(200'000));
+    box->home(false);
+    int last_x = box->cursorRect().center().x();
+    for (int i = 1; i <= 6000; ++i) {
+        QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(box->cursorPosition(), i);
+        const QRect caret = box->cursorRect();
+        QVERIFY2(box->rect().contains(caret.center()), qPrintable(QStringLiteral("step %1").arg(i)));
+        // Once the cursor reaches the right edge it stays there.
+        if (i > 30)
+            QVERIFY2(std::abs(caret.center().x() - last_x) <= 1, qPrintable(QStringLiteral("step %1").arg(i)));
+        last_x = caret.center().x();
+    }
+    QVERIFY(box->LaidOutFrom() > 0);
+}
+
+void tst_Editor::wordMovesCrossALongWord() {
+    auto* box = new LineEditor;
+    Shown shown(box);
+    const qsizetype word = 3'000'000;
+    box->setText(QString(word, u'w') + QStringLiteral(" next"));
+    box->home(false);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(box->cursorPosition(), int(word + 1));
+    QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(box->cursorPosition(), 0);
+    // Selecting the word by a double-click far into it.
+    box->setCursorPosition(int(word / 2));
+    QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box->selectionStart(), 0);
+    QCOMPARE(box->selectionLength(), int(word / 2));
+}
+
+void tst_Editor::screenReadersGetWordsFromTheMiddle() {
+    auto* box = new TEdit;
+    Shown shown(box);
+    QString text = Words(kTenMillion);
+    text.replace(5'000'003, 4, QStringLiteral("here"));
+    box->setText(text);
+    box->setCursorPosition(5'000'004);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(iface && iface->textInterface());
+    QAccessibleTextInterface* t = iface->textInterface();
+    QCOMPARE(t->characterCount(), int(kTenMillion));
+    QCOMPARE(t->cursorPosition(), 5'000'004);
+    int start = -1, end = -1;
+    const QString character = t->textAtOffset(5'000'004, QAccessible::CharBoundary, &start, &end);
+    QCOMPARE(character, text.mid(5'000'004, 1));
+    QCOMPARE(start, 5'000'004);
+    QCOMPARE(end, 5'000'005);
+    // The word around the cursor, with the offsets of the whole text.
+    const qsizetype word_start = text.lastIndexOf(u' ', 5'000'004) + 1;
+    const qsizetype word_end = text.indexOf(u' ', 5'000'004);
+    const QString found = t->textAtOffset(-2, QAccessible::WordBoundary, &start, &end);
+    QCOMPARE(start, int(word_start));
+    QVERIFY(end >= int(word_end)); // a word takes the space after it along
+    QCOMPARE(found, text.mid(start, end - start));
+    // The character under the cursor is on the screen where the box draws it.
+    const QRect rect = t->characterRect(5'000'004);
+    QVERIFY(!rect.isEmpty());
+    QVERIFY(QRect(box->mapToGlobal(QPoint()), box->size()).intersects(rect));
+}
+
+QTEST_MAIN(tst_Editor)
+#include "tst_editor.moc"
