@@ -100,6 +100,18 @@ def expect_event(what, mark, kind, source, data=None, role=None, detail1=None):
     return report(ok, what, seen)
 
 
+def expect_change(what, mark, kind, source, offset, data):
+    """Waits for a text change of `kind` from `source` after `mark` at
+    `offset` whose content is exactly `data` and whose length is that of
+    `data`, not of the whole text."""
+    def found():
+        return any(t == kind and s == source and d1 == offset and d2 == len(data) and d == data
+                   for t, s, d1, d2, d, _ in events[mark:])
+    ok = poll(found, True, EVENT_TIMEOUT)
+    seen = None if ok else [e[:5] for e in events[mark:] if e[1] == source and e[0].startswith("object:text")]
+    return report(ok, what, seen)
+
+
 def sentinel(edit):
     """Moves the caret of the edit box `edit`, which the program announces
     at once, and waits for that event. The program sends its events in the
@@ -282,6 +294,44 @@ def session(pid):
     expect("Count: value 1, limits 0 to 5", lambda: value(count), (1.0, 0.0, 5.0))
     expect_event("Text announces the typed text", mark, "object:text-changed:insert", "Text", "o")
     expect_event("Count announces its new limit", mark, "object:property-change:accessible-value", "Count")
+
+    # Each edit and each move is told as just what it changed: where, how
+    # many characters and which, never the whole text.
+    mark = len(events)
+    xdotool("key", "Left", "Left", "BackSpace")
+    expect("Backspace in the middle of Text takes one l", lambda: text(edit), "Helo")
+    expect_event("Text announces each caret move", mark, "object:text-caret-moved", "Text", detail1=3)
+    expect_event("Text announces the caret after Backspace", mark, "object:text-caret-moved", "Text", detail1=2)
+    expect_change("Text announces the removed l alone", mark, "object:text-changed:delete", "Text", 2, "l")
+    mark = len(events)
+    xdotool("type", "l")
+    expect("typing l puts it back", lambda: text(edit), "Hello")
+    expect_change("Text announces the inserted l alone", mark, "object:text-changed:insert", "Text", 2, "l")
+    mark = len(events)
+    xdotool("key", "shift+Right")
+    expect_event("Text announces the selection the user made", mark, "object:text-selection-changed", "Text")
+    report(edit.queryText().getSelection(0) == (3, 4), "Text's selection is the fourth character",
+           edit.queryText().getSelection(0))
+    xdotool("key", "End")
+    expect("End drops the selection", lambda: edit.queryText().getNSelections(), 0)
+    sentinel(edit)
+    # A long line: a key in its middle is told as that key alone, and the
+    # text interface hands out the characters around it.
+    long_line = "".join(chr(ord("a") + i % 26) for i in range(200_000))
+    edit.queryEditableText().setTextContents(long_line)
+    expect("Text holds the long line", lambda: edit.queryText().characterCount, len(long_line))
+    edit.queryText().setCaretOffset(100_000)
+    mark = len(events)
+    xdotool("type", "Q")
+    expect_change("a key in the middle of a long line is told alone", mark, "object:text-changed:insert", "Text",
+                  100_000, "Q")
+    report(edit.queryText().getText(99_998, 100_003) == long_line[99_998:100_000] + "Q" + long_line[100_000:100_002],
+           "the text interface gives the characters around the key", edit.queryText().getText(99_998, 100_003))
+    sentinel(edit)
+    big = [(t, d2) for t, s, _, d2, _, _ in events[mark:] if s == "Text" and t.startswith("object:text-changed")]
+    report(all(d2 == 1 for _, d2 in big), "no text change of a long line's key carries more than the key", big)
+    edit.queryEditableText().setTextContents("Hello")
+    expect("Text holds Hello again", lambda: text(edit), "Hello")
 
     # Entering a spin field selects its text, which a screen reader would
     # speak as a selection of its own ("1 selected") before the field, had
