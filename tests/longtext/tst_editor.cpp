@@ -5,8 +5,10 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include "controls/accessibility.h"
@@ -50,6 +52,15 @@ struct Shown {
     }
 };
 
+// How much ink the text puts inside a picture: the darkness of its pixels.
+double Ink(const QImage& picture, const QRect& inside) {
+    double ink = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += 255 - qGray(picture.pixel(x, y));
+    return ink;
+}
+
 // Where the ink of the text lies across the inside of a picture: the mean
 // column of its dark pixels, weighted by how dark they are.
 double InkCentre(const QImage& picture, const QRect& inside) {
@@ -72,6 +83,8 @@ private Q_SLOTS:
     void initTestCase();
     void tenMillionCharactersTakeEdits();
     void showsTheEndsAsAWholeLayoutWould();
+    void longTextLooksAsAStockLineEditDrawsIt_data();
+    void longTextLooksAsAStockLineEditDrawsIt();
     void movingAcrossTheStretchScrollsByOne();
     void wordMovesCrossALongWord();
     void screenReadersGetWordsFromTheMiddle();
@@ -168,6 +181,108 @@ void tst_Editor::showsTheEndsAsAWholeLayoutWould() {
     head->home(false);
     QCOMPARE(shown_huge.Picture(), shown_head.Picture());
     QCOMPARE(huge->cursorRect(), head->cursorRect());
+}
+
+void tst_Editor::longTextLooksAsAStockLineEditDrawsIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTestEventList>("keys");
+
+    // Longer than the editor lays out whole, short enough for a stock line
+    // edit to lay out in a test.
+    const QString words = Words(6000);
+    QString mixed;
+    while (mixed.size() < 6000)
+        mixed += QStringLiteral("caf\u00e9 Gr\u00fc\u00dfe \u041f\u0440\u0438\u0432\u0435\u0442 e\u0301t\u00e9 ");
+    QTestEventList at_end;
+    QTestEventList home;
+    home.addKeyClick(Qt::Key_Home);
+    QTestEventList home_then_right;
+    home_then_right.addKeyClick(Qt::Key_Home);
+    for (int i = 0; i < 40; ++i)
+        home_then_right.addKeyClick(Qt::Key_Right);
+    QTestEventList end_then_left;
+    for (int i = 0; i < 40; ++i)
+        end_then_left.addKeyClick(Qt::Key_Left);
+    QTestEventList words_from_home;
+    words_from_home.addKeyClick(Qt::Key_Home);
+    for (int i = 0; i < 30; ++i)
+        words_from_home.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
+    QTestEventList typed_at_end;
+    typed_at_end.addKeyClicks(QStringLiteral("xyz"));
+    typed_at_end.addKeyClick(Qt::Key_Backspace);
+    QTestEventList selected_from_end;
+    for (int i = 0; i < 12; ++i)
+        selected_from_end.addKeyClick(Qt::Key_Left, Qt::ShiftModifier);
+
+    for (const auto& [name, text] : {std::pair{"words", words}, std::pair{"accents and Cyrillic", mixed}}) {
+        QTest::addRow("%s, at the end", name) << text << at_end;
+        QTest::addRow("%s, Home", name) << text << home;
+        QTest::addRow("%s, Home then Right", name) << text << home_then_right;
+        QTest::addRow("%s, Left from the end", name) << text << end_then_left;
+        QTest::addRow("%s, words from Home", name) << text << words_from_home;
+        QTest::addRow("%s, typed at the end", name) << text << typed_at_end;
+        QTest::addRow("%s, selected from the end", name) << text << selected_from_end;
+    }
+}
+
+void tst_Editor::longTextLooksAsAStockLineEditDrawsIt() {
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, keys);
+    // The same keys in the editor, which lays out only a stretch of this
+    // text, and in a stock line edit, which lays out all of it: the same
+    // characters in the same places, cursor and selection included.
+    auto* ours = new LineEditor;
+    Shown shown_ours(ours);
+    auto* stock = new QLineEdit;
+    stock->setMaxLength(std::numeric_limits<int>::max());
+    QWidget stock_window;
+    stock->setParent(&stock_window);
+    stock->setGeometry(ours->geometry());
+    stock_window.resize(shown_ours.window.size());
+    stock_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock_window));
+    ours->setText(text);
+    stock->setText(text);
+    QVERIFY(ours->LaidOutLength() < text.size());
+    QApplication::setActiveWindow(&shown_ours.window);
+    ours->setFocus();
+    keys.simulate(ours);
+    QApplication::setActiveWindow(&stock_window);
+    stock->setFocus();
+    keys.simulate(stock);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
+    // A stock line edit scrolls when it paints: the cursor's place is
+    // known after the pictures.
+    const QImage stock_picture = stock->grab().toImage();
+    const QImage our_picture = shown_ours.Picture();
+    QCOMPARE(ours->cursorRect(), stock->inputMethodQuery(Qt::ImCursorRectangle).toRect());
+    QCOMPARE(our_picture.size(), stock_picture.size());
+    // Glyphs are drawn at fractional positions, and a whole layout places
+    // each at the sum of every advance before it, from the text's start: a
+    // stretch that starts its sum afresh places them up to a pixel's
+    // fraction elsewhere, so their edges shade differently. Everything but
+    // the characters is the same to the pixel, and the characters stand in
+    // the same places.
+    const QRect inside = ours->rect().adjusted(1, 1, -1, -1); // within the frame
+    bool exact = true;
+    for (int y = 0; y < our_picture.height(); ++y)
+        for (int x = 0; x < our_picture.width(); ++x) {
+            const bool same = our_picture.pixel(x, y) == stock_picture.pixel(x, y);
+            exact = exact && same;
+            if (!inside.contains(x, y))
+                QVERIFY2(same, qPrintable(QStringLiteral("the frame differs at %1,%2").arg(x).arg(y)));
+        }
+    if (exact)
+        return;
+    QVERIFY2(ours->LaidOutFrom() > 0, "a stretch laid out from the start draws as a whole layout, to the pixel");
+    const double our_ink = Ink(our_picture, inside), stock_ink = Ink(stock_picture, inside);
+    QVERIFY2(std::abs(our_ink - stock_ink) <= 0.02 * stock_ink,
+             qPrintable(QStringLiteral("ink %1 against %2").arg(our_ink).arg(stock_ink)));
+    const double our_centre = InkCentre(our_picture, inside), stock_centre = InkCentre(stock_picture, inside);
+    QVERIFY2(std::abs(our_centre - stock_centre) < 0.5,
+             qPrintable(QStringLiteral("ink centred at %1 against %2").arg(our_centre).arg(stock_centre)));
 }
 
 void tst_Editor::movingAcrossTheStretchScrollsByOne() {
