@@ -81,11 +81,9 @@ QString NoAttributes(int count, int offset, int* start, int* end) {
     return {};
 }
 
-// The text of a stretch of a longer text, for Qt's own search for
-// characters, words and sentences around an offset.
-class TextExcerpt : public QAccessibleTextInterface {
+// A text that has no caret and cannot be selected.
+class UnselectableText : public QAccessibleTextInterface {
 public:
-    explicit TextExcerpt(QString text) : text_(std::move(text)) {}
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -93,11 +91,18 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+};
+
+// The text of a stretch of a longer text, for Qt's own search for
+// characters, words and sentences around an offset.
+class TextExcerpt : public UnselectableText {
+public:
+    explicit TextExcerpt(QString text) : text_(std::move(text)) {}
     QString text(int start, int end) const override { return text_.mid(start, end - start); }
     int characterCount() const override { return int(text_.size()); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
     QString attributes(int, int*, int*) const override { return {}; }
 
 private:
@@ -423,7 +428,7 @@ private:
 // text is the caption. Orca speaks a focused label by its name alone and
 // never its text; a read-only text is heard by both. It is no tab stop, but
 // the arrow keys can give it the focus.
-class PanelAccessible : public ControlAccessible, public QAccessibleTextInterface {
+class PanelAccessible : public ControlAccessible, public UnselectableText {
 public:
     explicit PanelAccessible(TPanel* panel)
         : ControlAccessible(panel, QAccessible::EditableText),
@@ -458,14 +463,6 @@ public:
         return ControlAccessible::interface_cast(t);
     }
 
-    // The caption cannot be selected and has no caret.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
     QString text(int start, int end) const override {
         if (start > end)
             return {};
@@ -483,7 +480,6 @@ public:
             return -1;
         return line.OffsetAt(local.x() - Origin(line).x());
     }
-    void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override {
         return NoAttributes(characterCount(), offset, start, end);
     }
