@@ -1626,11 +1626,9 @@ void LineEditor::DragOut() {
     data->setText(selectedText());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
-    if (action == Qt::MoveAction && !read_only_ && drag->target() != this) {
-        RemoveSelected();
-        FinishChange(true);
-    }
+    // Dragged text is copied, wherever it is dropped, as from a stock line
+    // edit: the box never loses text to a drop it cannot see.
+    drag->exec(Qt::CopyAction);
 }
 
 void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
@@ -1658,28 +1656,17 @@ void LineEditor::dropEvent(QDropEvent* event) {
         update();
         return;
     }
-    if (event->source() == this && event->dropAction() == Qt::CopyAction)
+    if (event->source() == this)
         deselect();
     const int at = PositionAtX(event->position().toPoint().x(), false);
-    const int old_start = selectionStart();
-    const int old_end = selectionEnd();
     MoveCursor(at, false);
     cursor_visible_ = false;
     event->acceptProposedAction();
     insert(text);
-    if (event->source() == this) {
-        const int n = int(text.size());
-        if (event->dropAction() == Qt::MoveAction) {
-            if (at > old_start && at <= old_end)
-                setSelection(old_start, n);
-            else if (at > old_end)
-                setSelection(at - n, n);
-            else
-                setSelection(at, n);
-        } else {
-            setSelection(at, n);
-        }
-    }
+    // Text dragged within the box is a copy, and stays selected where it
+    // was dropped.
+    if (event->source() == this)
+        setSelection(at, int(text.size()));
 }
 
 // --- Context menu -------------------------------------------------------------

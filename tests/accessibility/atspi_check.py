@@ -333,6 +333,31 @@ def session(pid):
     edit.queryEditableText().setTextContents("Hello")
     expect("Text holds Hello again", lambda: text(edit), "Hello")
 
+    # The X primary selection, with the real mouse: selecting sets it and a
+    # middle click pastes it where it clicks; a double click selects a word.
+    x, y, w, h = edit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("key", "shift+Home")
+    expect("Shift+Home selects all of Text", lambda: edit.queryText().getSelection(0), (0, 5))
+    xdotool("mousemove", str(x + w - 4), str(y + h // 2), "click", "2")
+    expect("a middle click at the end pastes the selection there", lambda: text(edit), "HelloHello")
+    xdotool("mousemove", str(x + 8), str(y + h // 2), "click", "--repeat", "2", "--delay", "50", "1")
+    expect("a double click selects the word under it", lambda: edit.queryText().getSelection(0), (0, 10))
+    # Dragging the selected word to the end drops it there; within the box
+    # the word stays where it was too, as in a stock line edit that drags.
+    edit.queryEditableText().setTextContents("ab cd")
+    xdotool("mousemove", str(x + 6), str(y + h // 2), "click", "--repeat", "2", "--delay", "50", "1")
+    expect("a double click selects ab", lambda: edit.queryText().getSelection(0), (0, 2))
+    time.sleep(0.6)  # a press within the double-click interval would be a triple click
+    xdotool("mousedown", "1")
+    for step in range(1, 9):
+        xdotool("mousemove", str(x + 6 + step * (w - 14) // 8), str(y + h // 2))
+        time.sleep(0.05)
+    xdotool("mouseup", "1")
+    expect("dragging ab to the end drops it there", lambda: text(edit), "ab cdab")
+    expect("the dropped word is selected", lambda: edit.queryText().getSelection(0), (5, 7))
+    edit.queryEditableText().setTextContents("Hello")
+    expect("Text holds Hello again", lambda: text(edit), "Hello")
+
     # Entering a spin field selects its text, which a screen reader would
     # speak as a selection of its own ("1 selected") before the field, had
     # it been told before the focus; a step replaces the text, and the
