@@ -1143,9 +1143,11 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     case Qt::ImSurroundingText:
         return text_.mid(window_from, window_to - window_from);
     case Qt::ImCurrentSelection:
-        return hasSelectedText() && selection_end_ - selection_start_ <= 2 * kSurroundingUnits
-                   ? selectedText()
-                   : QVariant(selectedText().left(2 * kSurroundingUnits));
+        // At most as much as the surrounding text, without copying all of
+        // a long selection first.
+        return hasSelectedText() ? text_.mid(selection_start_, std::min<qsizetype>(selection_end_ - selection_start_,
+                                                                                   2 * kSurroundingUnits))
+                                 : QString();
     case Qt::ImMaximumTextLength:
         return std::numeric_limits<int>::max();
     case Qt::ImAnchorPosition: {
