@@ -22,6 +22,8 @@
 #include <cmath>
 #include <limits>
 
+#include "graphemes.h"
+
 namespace quendle::ui {
 
 namespace {
@@ -207,18 +209,14 @@ void LineEditor::Relayout() {
         from = std::max<qsizetype>(0, cursor_ - margin_);
         to = std::min(text_.size(), qsizetype(cursor_) + margin_);
     }
-    // Never split a character or a right-to-left run at an edge.
+    // An edge lies where two plain characters meet, as the character count
+    // recounts from, so that no character and no sequence is split, and
+    // never beside right-to-left text, whose order depends on its whole run.
     auto safe = [this](qsizetype at) {
         if (at <= 0 || at >= text_.size())
             return true;
         const QChar left = text_[at - 1], right = text_[at];
-        if (left.isHighSurrogate() || right.isLowSurrogate() || right.category() == QChar::Mark_NonSpacing ||
-            right.category() == QChar::Mark_SpacingCombining || right.category() == QChar::Mark_Enclosing ||
-            right.unicode() == 0x200D || left.unicode() == 0x200D)
-            return false;
-        if (left.unicode() >= 0xD800 || right.unicode() >= 0xD800)
-            return false; // emoji sequences, flags: look further
-        return !IsRightToLeft(left) && !IsRightToLeft(right) && !(left == u'\r' && right == u'\n');
+        return IsPlainBoundary(left, right) && !IsRightToLeft(left) && !IsRightToLeft(right);
     };
     for (qsizetype n = 0; from > 0 && !safe(from) && n < kLongestRun; ++n)
         --from;
