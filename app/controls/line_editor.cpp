@@ -163,7 +163,64 @@ LineEditor::~LineEditor() = default;
 Qt::LayoutDirection LineEditor::TextDirection() const {
     if (text_.isEmpty())
         return QGuiApplication::inputMethod()->inputDirection();
-    return text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    return direction_.right_to_left ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void LineEditor::FindDirection() {
+    // As QString::isRightToLeft decides it: by the first strong character
+    // outside an isolate. Noted is where it stands, so that an edit after
+    // it needs no search, and whether there is any strong character at all.
+    direction_ = Direction{};
+    int isolates = 0;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        char32_t c = text_[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text_.size() && text_[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text_[i + 1].unicode());
+        switch (QChar::direction(c)) {
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            if (isolates > 0)
+                --isolates;
+            break;
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+            direction_.any_strong = true;
+            if (isolates == 0) {
+                direction_.right_to_left = QChar::direction(c) != QChar::DirL;
+                direction_.decided_at = i;
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        if (c > 0xFFFF)
+            ++i;
+    }
+}
+
+void LineEditor::DirectionChangedAt(qsizetype at, qsizetype inserted) {
+    // The characters before the deciding one are unchanged: so is the
+    // direction. A text without a strong character keeps none unless the
+    // edit brought one.
+    if (direction_.decided_at >= 0 && at > direction_.decided_at + 1)
+        return;
+    if (direction_.decided_at < 0 && !direction_.any_strong) {
+        bool strong = false;
+        const QStringView added = QStringView(text_).mid(at, inserted);
+        for (char32_t c : added.toUcs4()) {
+            const QChar::Direction d = QChar::direction(c);
+            strong = strong || d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+        }
+        if (!strong)
+            return;
+    }
+    FindDirection();
 }
 
 void LineEditor::LayOut(qsizetype from, qsizetype to) {
@@ -209,19 +266,7 @@ void LineEditor::Relayout() {
         from = std::max<qsizetype>(0, cursor_ - margin_);
         to = std::min(text_.size(), qsizetype(cursor_) + margin_);
     }
-    // An edge lies where two plain characters meet, as the character count
-    // recounts from, so that no character and no sequence is split, and
-    // never beside right-to-left text, whose order depends on its whole run.
-    auto safe = [this](qsizetype at) {
-        if (at <= 0 || at >= text_.size())
-            return true;
-        const QChar left = text_[at - 1], right = text_[at];
-        return IsPlainBoundary(left, right) && !IsRightToLeft(left) && !IsRightToLeft(right);
-    };
-    for (qsizetype n = 0; from > 0 && !safe(from) && n < kLongestRun; ++n)
-        --from;
-    for (qsizetype n = 0; to < text_.size() && !safe(to) && n < kLongestRun; ++n)
-        ++to;
+    WidenToSafeEdges(&from, &to);
     const qsizetype old_from = stretch_from_;
     const bool was_laid_out = layout_.lineCount() > 0 && !LaidOutWhole();
     const int old_cursor_x = was_laid_out && last_cursor_ >= old_from &&
@@ -237,10 +282,7 @@ void LineEditor::Relayout() {
         margin_ *= 2;
         from = std::max<qsizetype>(0, std::min<qsizetype>(from, cursor_ - margin_));
         to = std::min(text_.size(), std::max<qsizetype>(to, qsizetype(cursor_) + margin_));
-        for (qsizetype n = 0; from > 0 && !safe(from) && n < kLongestRun; ++n)
-            --from;
-        for (qsizetype n = 0; to < text_.size() && !safe(to) && n < kLongestRun; ++n)
-            ++to;
+        WidenToSafeEdges(&from, &to);
         LayOut(from, to);
     }
     stretch_units_ = to - from;
@@ -256,6 +298,105 @@ void LineEditor::Relayout() {
         hscroll_ = cursor_ < last_cursor_ ? cix : cix - LineRect().width() + 1;
 }
 
+namespace {
+
+// The direction of a strong character, or DirON for any other.
+QChar::Direction StrongDirection(char32_t c) {
+    const QChar::Direction d = QChar::direction(c);
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL ? d : QChar::DirON;
+}
+
+// What runs left to right inside a text that reads from right to left:
+// left-to-right characters, and digits with the signs between them.
+bool RunsLeftToRight(QChar c) {
+    switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirAN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirLRI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+qsizetype LineEditor::StrongBefore(qsizetype at, qsizetype lowest, bool* against) const {
+    const bool right_to_left = TextDirection() == Qt::RightToLeft;
+    for (qsizetype i = at - 1; i >= std::max<qsizetype>(lowest, 0); --i) {
+        char32_t c = text_[i].unicode();
+        qsizetype start = i;
+        if (QChar::isLowSurrogate(c) && i > 0 && text_[i - 1].isHighSurrogate()) {
+            start = i - 1;
+            c = QChar::surrogateToUcs4(text_[start].unicode(), char16_t(c));
+        }
+        if (const QChar::Direction d = StrongDirection(c); d != QChar::DirON) {
+            *against = right_to_left ? d == QChar::DirL : d != QChar::DirL;
+            return start;
+        }
+        i = start;
+    }
+    *against = false;
+    return -1;
+}
+
+void LineEditor::WidenToSafeEdges(qsizetype* from, qsizetype* to) const {
+    // An edge lies where two plain characters meet, as the character count
+    // recounts from, so that no character and no sequence is split; not
+    // between two joined Arabic letters, whose shapes depend on each other;
+    // and outside every run that reads against the text's direction: past
+    // a strong character of the other direction (or, in a text read from
+    // right to left, among digits), where the order of what is shown
+    // depends on the whole run.
+    const bool right_to_left = TextDirection() == Qt::RightToLeft;
+    auto plain = [&](qsizetype at) {
+        if (at <= 0 || at >= text_.size())
+            return true;
+        const QChar left = text_[at - 1], right = text_[at];
+        if (!IsPlainBoundary(left, right) ||
+            (left.direction() == QChar::DirAL && right.direction() == QChar::DirAL))
+            return false;
+        return right_to_left ? !RunsLeftToRight(left) && !RunsLeftToRight(right)
+                             : !IsRightToLeft(left) && !IsRightToLeft(right);
+    };
+    // The start goes back past each strong character of the other
+    // direction before it, then on to where two plain characters meet.
+    const qsizetype lowest = std::max<qsizetype>(0, *from - kLongestRun);
+    bool against = false;
+    qsizetype strong = StrongBefore(*from, lowest, &against);
+    while (*from > lowest) {
+        if (against) {
+            *from = strong;
+            strong = StrongBefore(*from, lowest, &against);
+        } else if (plain(*from)) {
+            break;
+        } else if (--*from <= strong) {
+            strong = StrongBefore(*from, lowest, &against);
+        }
+    }
+    // The end goes on, taking in what it passes, until the last strong
+    // character before it reads the text's way and two plain ones meet.
+    const qsizetype highest = std::min(text_.size(), *to + kLongestRun);
+    (void)StrongBefore(*to, std::max<qsizetype>(0, *to - kLongestRun), &against);
+    while (*to < highest && (against || !plain(*to))) {
+        char32_t c = text_[*to].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && *to + 1 < text_.size() && text_[*to + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text_[*to + 1].unicode());
+            units = 2;
+        }
+        if (const QChar::Direction d = StrongDirection(c); d != QChar::DirON)
+            against = right_to_left ? d == QChar::DirL : d != QChar::DirL;
+        *to += units;
+    }
+}
+
 void LineEditor::EnsureLaidOut() {
     if (layout_dirty_ || (!LaidOutWhole() && (cursor_ < stretch_from_ + (stretch_from_ > 0 ? margin_ / 4 : 0) ||
                                               cursor_ > stretch_from_ + stretch_text_.size() -
@@ -266,6 +407,7 @@ void LineEditor::EnsureLaidOut() {
 }
 
 void LineEditor::TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted) {
+    DirectionChangedAt(at, inserted);
     // Only the stretch's text moves; where it lies in the text follows the
     // change, and it is laid out again when next needed.
     if (at + removed <= stretch_from_)

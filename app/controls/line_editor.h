@@ -187,7 +187,16 @@ private:
     // Layout: a stretch of the text around the cursor laid out by Qt, and the
     // horizontal scroll into it.
     Qt::LayoutDirection TextDirection() const;
+    void FindDirection();
+    void DirectionChangedAt(qsizetype at, qsizetype inserted);
     void LayOut(qsizetype from, qsizetype to);
+    // Where the nearest strong character before `at` starts, looking back
+    // no further than `lowest`, and whether it reads against the text's
+    // direction; -1 when there is none.
+    qsizetype StrongBefore(qsizetype at, qsizetype lowest, bool* against) const;
+    // Moves the edges of a stretch about to be laid out outwards to where
+    // cutting the text changes nothing about how the stretch looks.
+    void WidenToSafeEdges(qsizetype* from, qsizetype* to) const;
     void Relayout();
     void EnsureLaidOut();
     void EnsureAround(qsizetype position);
@@ -228,6 +237,16 @@ private:
     bool text_dirty_ = false;
     bool selection_dirty_ = false;
     bool edited_ = false;
+
+    // The text's direction, as its first strong character outside an
+    // isolate decides it, where that character is (-1: none decides), and
+    // whether the text has a strong character anywhere.
+    struct Direction {
+        bool right_to_left = false;
+        qsizetype decided_at = -1;
+        bool any_strong = false;
+    };
+    Direction direction_;
 
     // The laid-out stretch, where it starts in the text and how long it
     // was, and the scroll in its own pixels.

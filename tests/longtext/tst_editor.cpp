@@ -52,6 +52,26 @@ struct Shown {
     }
 };
 
+// A character typed, as a keyboard layout of its script delivers it: a key
+// press that carries the character, which the test library's own key
+// clicks take only for Latin-1.
+class Typed : public QTestEvent {
+public:
+    explicit Typed(QChar c) : c_(c) {}
+    void simulate(QWidget* widget) override {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c_), Qt::NoModifier);
+    }
+    QTestEvent* clone() const override { return new Typed(c_); }
+
+private:
+    QChar c_;
+};
+
+void AddTyped(QTestEventList& events, const QString& text) {
+    for (QChar c : text)
+        events.append(new Typed(c));
+}
+
 // How much ink the text puts inside a picture: the darkness of its pixels.
 double Ink(const QImage& picture, const QRect& inside) {
     double ink = 0;
@@ -214,6 +234,34 @@ void tst_Editor::longTextLooksAsAStockLineEditDrawsIt_data() {
     for (int i = 0; i < 12; ++i)
         selected_from_end.addKeyClick(Qt::Key_Left, Qt::ShiftModifier);
 
+    // Which way the text runs follows its first strong character, however
+    // far in it lies and wherever the edit that changes it is made.
+    QString digits;
+    while (digits.size() < 6000)
+        digits += QStringLiteral("0123 456, ");
+    QTestEventList hebrew_at_start;
+    hebrew_at_start.addKeyClick(Qt::Key_Home);
+    AddTyped(hebrew_at_start, QStringLiteral("\u05e9\u05dc"));
+    QTestEventList hebrew_in_the_middle;
+    hebrew_in_the_middle.addKeyClick(Qt::Key_Home);
+    for (int i = 0; i < 30; ++i)
+        hebrew_in_the_middle.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
+    AddTyped(hebrew_in_the_middle, QStringLiteral("\u05e9"));
+    QTestEventList latin_then_hebrew_at_end;
+    AddTyped(latin_then_hebrew_at_end, QStringLiteral("ab \u05e9\u05dc"));
+    QTestEventList hebrew_typed_and_taken_back(hebrew_at_start);
+    hebrew_typed_and_taken_back.addKeyClick(Qt::Key_Backspace);
+    hebrew_typed_and_taken_back.addKeyClick(Qt::Key_Backspace);
+    QTestEventList latin_before_hebrew(hebrew_at_start);
+    latin_before_hebrew.addKeyClick(Qt::Key_Home);
+    latin_before_hebrew.addKeyClicks(QStringLiteral("x"));
+    QTest::addRow("digits") << digits << at_end;
+    QTest::addRow("digits, Hebrew typed at the start") << digits << hebrew_at_start;
+    QTest::addRow("digits, Hebrew typed in the middle") << digits << hebrew_in_the_middle;
+    QTest::addRow("digits, Latin then Hebrew at the end") << digits << latin_then_hebrew_at_end;
+    QTest::addRow("digits, Hebrew typed and taken back") << digits << hebrew_typed_and_taken_back;
+    QTest::addRow("digits, Latin typed before Hebrew") << digits << latin_before_hebrew;
+
     for (const auto& [name, text] : {std::pair{"words", words}, std::pair{"accents and Cyrillic", mixed}}) {
         QTest::addRow("%s, at the end", name) << text << at_end;
         QTest::addRow("%s, Home", name) << text << home;
@@ -276,9 +324,18 @@ void tst_Editor::longTextLooksAsAStockLineEditDrawsIt() {
         }
     if (exact)
         return;
-    QVERIFY2(ours->LaidOutFrom() > 0, "a stretch laid out from the start draws as a whole layout, to the pixel");
+    // Glyphs are placed from the line's start, the right end in a text
+    // running from right to left: a stretch that holds the start draws as
+    // the whole layout does, to the pixel.
+    const bool holds_start = stock->text().isRightToLeft()
+                                 ? ours->LaidOutFrom() + ours->LaidOutLength() == ours->text().size()
+                                 : ours->LaidOutFrom() == 0;
+    QVERIFY2(!holds_start, "a stretch that holds the line's start draws as a whole layout, to the pixel");
     const double our_ink = Ink(our_picture, inside), stock_ink = Ink(stock_picture, inside);
-    QVERIFY2(std::abs(our_ink - stock_ink) <= 0.02 * stock_ink,
+    // Some ten characters show: one more or fewer would change the ink by a
+    // tenth, while a glyph cut at the edge a fraction of a pixel elsewhere
+    // changes it by a few hundredths.
+    QVERIFY2(std::abs(our_ink - stock_ink) <= 0.05 * stock_ink,
              qPrintable(QStringLiteral("ink %1 against %2").arg(our_ink).arg(stock_ink)));
     const double our_centre = InkCentre(our_picture, inside), stock_centre = InkCentre(stock_picture, inside);
     QVERIFY2(std::abs(our_centre - stock_centre) < 0.5,
