@@ -130,12 +130,12 @@ constexpr int kGoalLength = 1'000'000;
 
 // A series (one box, one kind of text) stops at the first length where its
 // median key, until painted, took longer than this, and is measured again
-// only at the goals' length: a stock line edit spends close to a second on a
-// key in 30,000 characters of mixed text once a colour emoji font is
-// installed, and a minute at a million.
+// only at the goals' length, with a single key: a stock line edit spends
+// close to a second on a key in 30,000 characters of mixed text once a
+// colour emoji font is installed, and more than a minute at a million.
 constexpr double kKeyCapSeconds = 1.5;
-// At each length every box gets as many keys as fit in this much time for
-// both, within these bounds.
+// At each length every box gets as many keys as fit in its half of this much
+// time, within these bounds.
 constexpr double kLengthBudgetSeconds = 6;
 constexpr int kFewestKeys = 3;
 constexpr int kMostKeys = 101;
@@ -201,20 +201,25 @@ void EditKey(benchmark::State& state, Kind kind) {
     }
     std::vector<double> painted[2], handled[2], own;
     const char* error = nullptr;
+    // A series past its cap gets one key, left in.
+    int most[2];
+    for (int i = 0; i < 2; ++i)
+        most[i] = series[i].stopped ? 1 : kMostKeys;
     for (auto _ : state) {
-        QElapsedTimer spent;
-        spent.start();
-        double last_round = 0;
-        for (int keys = 0; !error;) {
-            // A round that will be the last leaves the keys in: putting the
-            // text back costs a slow line edit as much as the key did.
-            const double before = double(spent.nsecsElapsed()) * 1e-9;
-            const bool last = keys + 1 >= kMostKeys ||
-                              (keys + 1 >= kFewestKeys && before + last_round >= kLengthBudgetSeconds);
+        // Per box: the keys typed, the time spent on them and the Backspaces,
+        // and what its latest key and Backspace took.
+        int keys[2] = {0, 0};
+        double spent[2] = {0, 0}, latest[2] = {0, 0};
+        bool done[2] = {!measured[0], !measured[1]};
+        for (int round = 0; !error && !(done[0] && done[1]); ++round) {
             for (int turn = 0; turn < 2 && !error; ++turn) {
-                const int i = keys % 2 == 0 ? turn : 1 - turn;
-                if (!measured[i])
+                const int i = round % 2 == 0 ? turn : 1 - turn;
+                if (done[i])
                     continue;
+                // A key that will be the box's last stays in: putting the
+                // text back costs a slow line edit as much as the key did.
+                const bool last = keys[i] + 1 >= most[i] ||
+                                  (keys[i] + 1 >= kFewestKeys && spent[i] + latest[i] >= kLengthBudgetSeconds / 2);
                 QWidget* box = boxes[i];
                 probe.Reset();
                 QElapsedTimer timer;
@@ -236,11 +241,11 @@ void EditKey(benchmark::State& state, Kind kind) {
                         error = i == 0 ? "the Backspace did not reach the program's edit box"
                                        : "the Backspace did not reach the stock line edit";
                 }
+                latest[i] = double(timer.nsecsElapsed()) * 1e-9;
+                spent[i] += latest[i];
+                ++keys[i];
+                done[i] = last;
             }
-            ++keys;
-            last_round = double(spent.nsecsElapsed()) * 1e-9 - before;
-            if (last || (keys >= kFewestKeys && double(spent.nsecsElapsed()) * 1e-9 >= kLengthBudgetSeconds))
-                break;
         }
         state.SetIterationTime(measured[0] ? Median(painted[0]) : Median(painted[1]));
     }
@@ -270,11 +275,12 @@ void EditKey(benchmark::State& state, Kind kind) {
 // ---------------------------------------------------------------------------
 // A paste, until painted.
 
-constexpr int kPastedLength = 1'000;
+// A megabyte of text pasted, as a user pastes a whole file.
+constexpr int kPastedLength = 1'000'000;
 
-// Ctrl+V of a 1,000-character text into the middle of a long one, until the
-// box is repainted, in the program's edit box and in the stock one. Setting
-// the text again, not timed, puts it back after each paste.
+// Ctrl+V of a 1,000,000-character text into the middle of a long one, until
+// the box is repainted, in the program's edit box and in the stock one.
+// Setting the text again, not timed, puts it back after each paste.
 void EditPaste(benchmark::State& state) {
     Forms& forms = TheForms();
     QWidget* boxes[2] = {forms.program->edt1, forms.stock->edit};

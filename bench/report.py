@@ -28,7 +28,7 @@ GOALS = {
     "paste_rss": ("memory added by pasting 1,000,000 characters, whole form", 1.10),
     "edit_key_ascii": ("one key until the edit box is painted, 1,000,000 ASCII characters", 0.02),
     "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.02),
-    "edit_paste": ("Ctrl+V of 1,000 characters into 1,000,000, until painted", 0.10),
+    "edit_paste": ("Ctrl+V of 1,000,000 ASCII characters into the middle of 1,000,000, until painted", 0.10),
     "edit_paste_rss": ("memory added by pasting 1,000,000 characters, edit box alone", 0.15),
 }
 
