@@ -131,9 +131,10 @@ constexpr int kGoalLength = 1'000'000;
 // A series (one box, one kind of text) stops at the first length where its
 // median key, until painted, took longer than this, and is measured again
 // only at the goals' length, with a single key: a stock line edit spends
-// close to a second on a key in 30,000 characters of mixed text once a
-// colour emoji font is installed, and more than a minute at a million.
-constexpr double kKeyCapSeconds = 1.5;
+// seconds on a key in 30,000 characters of mixed text once a colour emoji
+// font is installed, and more than a minute at a million. On ASCII text it
+// stays under the cap up to ten million characters.
+constexpr double kKeyCapSeconds = 5;
 // At each length every box gets as many keys as fit in its half of this much
 // time, within these bounds.
 constexpr double kLengthBudgetSeconds = 6;
