@@ -28,11 +28,12 @@
 
 namespace quendle::bench {
 
-// Times the program's own part of a text change in its edit box: from the
+// Times what listens to a text change in the program's edit box: from the
 // moment the box has applied the change and announces it (textEdited comes
-// just before textChanged) until every handler of textChanged, the
-// program's own first among them, has returned. It connects by the signals'
-// names, so any control that sends them will do.
+// just before textChanged) until every handler of textChanged, the rules
+// among them, has returned. The box's own editing, and its count of
+// characters, come before and are in the key's whole time instead. It
+// connects by the signals' names, so any control that sends them will do.
 class OwnWork : public QObject {
     Q_OBJECT
 
@@ -165,8 +166,8 @@ void Type(QWidget* edit, const Key& key) {
 // its own, puts the text back after each key but the last; the next key's
 // paint draws the text as both left it.
 //
-// From the same keys: the program's own work on each (OwnWork), and the key
-// handled without the paint, in both boxes.
+// From the same keys: the handlers of the program's change on each
+// (OwnWork), and the key handled without the paint, in both boxes.
 void EditKey(benchmark::State& state, Kind kind) {
     Forms& forms = TheForms();
     const int length = int(state.range(0));
