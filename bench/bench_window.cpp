@@ -28,11 +28,12 @@
 
 namespace quendle::bench {
 
-// Times the program's own part of a text change in its edit box: from the
+// Times what listens to a text change in the program's edit box: from the
 // moment the box has applied the change and announces it (textEdited comes
-// just before textChanged) until every handler of textChanged, the
-// program's own first among them, has returned. It connects by the signals'
-// names, so any control that sends them will do.
+// just before textChanged) until every handler of textChanged, the rules
+// among them, has returned. The box's own editing, and its count of
+// characters, come before and are in the key's whole time instead. It
+// connects by the signals' names, so any control that sends them will do.
 class OwnWork : public QObject {
     Q_OBJECT
 
@@ -130,12 +131,13 @@ constexpr int kGoalLength = 1'000'000;
 
 // A series (one box, one kind of text) stops at the first length where its
 // median key, until painted, took longer than this, and is measured again
-// only at the goals' length: a stock line edit spends close to a second on a
-// key in 30,000 characters of mixed text once a colour emoji font is
-// installed, and a minute at a million.
-constexpr double kKeyCapSeconds = 1.5;
-// At each length every box gets as many keys as fit in this much time for
-// both, within these bounds.
+// only at the goals' length, with a single key: a stock line edit spends
+// seconds on a key in 30,000 characters of mixed text once a colour emoji
+// font is installed, and more than a minute at a million. On ASCII text it
+// stays under the cap up to ten million characters.
+constexpr double kKeyCapSeconds = 5;
+// At each length every box gets as many keys as fit in its half of this much
+// time, within these bounds.
 constexpr double kLengthBudgetSeconds = 6;
 constexpr int kFewestKeys = 3;
 constexpr int kMostKeys = 101;
@@ -164,8 +166,8 @@ void Type(QWidget* edit, const Key& key) {
 // its own, puts the text back after each key but the last; the next key's
 // paint draws the text as both left it.
 //
-// From the same keys: the program's own work on each (OwnWork), and the key
-// handled without the paint, in both boxes.
+// From the same keys: the handlers of the program's change on each
+// (OwnWork), and the key handled without the paint, in both boxes.
 void EditKey(benchmark::State& state, Kind kind) {
     Forms& forms = TheForms();
     const int length = int(state.range(0));
@@ -201,20 +203,25 @@ void EditKey(benchmark::State& state, Kind kind) {
     }
     std::vector<double> painted[2], handled[2], own;
     const char* error = nullptr;
+    // A series past its cap gets one key, left in.
+    int most[2];
+    for (int i = 0; i < 2; ++i)
+        most[i] = series[i].stopped ? 1 : kMostKeys;
     for (auto _ : state) {
-        QElapsedTimer spent;
-        spent.start();
-        double last_round = 0;
-        for (int keys = 0; !error;) {
-            // A round that will be the last leaves the keys in: putting the
-            // text back costs a slow line edit as much as the key did.
-            const double before = double(spent.nsecsElapsed()) * 1e-9;
-            const bool last = keys + 1 >= kMostKeys ||
-                              (keys + 1 >= kFewestKeys && before + last_round >= kLengthBudgetSeconds);
+        // Per box: the keys typed, the time spent on them and the Backspaces,
+        // and what its latest key and Backspace took.
+        int keys[2] = {0, 0};
+        double spent[2] = {0, 0}, latest[2] = {0, 0};
+        bool done[2] = {!measured[0], !measured[1]};
+        for (int round = 0; !error && !(done[0] && done[1]); ++round) {
             for (int turn = 0; turn < 2 && !error; ++turn) {
-                const int i = keys % 2 == 0 ? turn : 1 - turn;
-                if (!measured[i])
+                const int i = round % 2 == 0 ? turn : 1 - turn;
+                if (done[i])
                     continue;
+                // A key that will be the box's last stays in: putting the
+                // text back costs a slow line edit as much as the key did.
+                const bool last = keys[i] + 1 >= most[i] ||
+                                  (keys[i] + 1 >= kFewestKeys && spent[i] + latest[i] >= kLengthBudgetSeconds / 2);
                 QWidget* box = boxes[i];
                 probe.Reset();
                 QElapsedTimer timer;
@@ -236,11 +243,11 @@ void EditKey(benchmark::State& state, Kind kind) {
                         error = i == 0 ? "the Backspace did not reach the program's edit box"
                                        : "the Backspace did not reach the stock line edit";
                 }
+                latest[i] = double(timer.nsecsElapsed()) * 1e-9;
+                spent[i] += latest[i];
+                ++keys[i];
+                done[i] = last;
             }
-            ++keys;
-            last_round = double(spent.nsecsElapsed()) * 1e-9 - before;
-            if (last || (keys >= kFewestKeys && double(spent.nsecsElapsed()) * 1e-9 >= kLengthBudgetSeconds))
-                break;
         }
         state.SetIterationTime(measured[0] ? Median(painted[0]) : Median(painted[1]));
     }
@@ -270,11 +277,12 @@ void EditKey(benchmark::State& state, Kind kind) {
 // ---------------------------------------------------------------------------
 // A paste, until painted.
 
-constexpr int kPastedLength = 1'000;
+// A megabyte of text pasted, as a user pastes a whole file.
+constexpr int kPastedLength = 1'000'000;
 
-// Ctrl+V of a 1,000-character text into the middle of a long one, until the
-// box is repainted, in the program's edit box and in the stock one. Setting
-// the text again, not timed, puts it back after each paste.
+// Ctrl+V of a 1,000,000-character text into the middle of a long one, until
+// the box is repainted, in the program's edit box and in the stock one.
+// Setting the text again, not timed, puts it back after each paste.
 void EditPaste(benchmark::State& state) {
     Forms& forms = TheForms();
     QWidget* boxes[2] = {forms.program->edt1, forms.stock->edit};

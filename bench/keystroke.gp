@@ -1,7 +1,8 @@
 # The cost of one keystroke against the text's length, drawn by bench/run
 # from its own figures:
 #   gnuplot -e "data='...'; output='...'; notes='...'" keystroke.gp
-# where notes, written by report.py, says where a series stops and why.
+# where notes, written by report.py, says where a series stops and why, and
+# sets the vertical range.
 set terminal pngcairo size 900,720 font "sans,10"
 set output output
 set label 10 "One character typed in the middle of a long text, until the edit box is painted" \
@@ -21,5 +22,5 @@ plot data using 1:3 with linespoints lw 2 pt 7 lc rgb "#1f77b4" title "stock lin
      data using 1:5 with linespoints lw 2 pt 5 lc rgb "#17becf" title "stock line edit, mixed", \
      data using 1:2 with linespoints lw 2 pt 7 lc rgb "#d62728" title "program's edit box, ASCII", \
      data using 1:4 with linespoints lw 2 pt 5 lc rgb "#ff7f0e" title "program's edit box, mixed", \
-     data using 1:6 with linespoints lw 1 dt 2 pt 6 lc rgb "#d62728" title "program's own work on the key (count, rules), ASCII", \
-     data using 1:7 with linespoints lw 1 dt 2 pt 4 lc rgb "#ff7f0e" title "program's own work on the key (count, rules), mixed"
+     data using 1:6 with linespoints lw 1 dt 2 pt 6 lc rgb "#d62728" title "program's edit box, ASCII, the key before the paint", \
+     data using 1:7 with linespoints lw 1 dt 2 pt 4 lc rgb "#ff7f0e" title "program's edit box, mixed, the key before the paint"

@@ -22,13 +22,13 @@ GOAL_LENGTH = 1_000_000
 GOALS = {
     "startup_map": ("exec to window mapped on Xvfb, median of 41 runs each", 1.05),
     "startup_rss": ("resident memory, window shown and idle", 1.05),
-    "keystroke_ascii": ("own work for one key, 1,000,000 ASCII characters", 0.005),
-    "keystroke_mixed": ("own work for one key, 1,000,000 mixed characters", 0.01),
+    "keystroke_ascii": ("one key handled, not yet painted, 1,000,000 ASCII characters", 0.005),
+    "keystroke_mixed": ("one key handled, not yet painted, 1,000,000 mixed characters", 0.01),
     "go_panel": ("\"Go\" on a 1,000,000-character result, panel painted", 0.10),
     "paste_rss": ("memory added by pasting 1,000,000 characters, whole form", 1.10),
     "edit_key_ascii": ("one key until the edit box is painted, 1,000,000 ASCII characters", 0.02),
     "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.02),
-    "edit_paste": ("Ctrl+V of 1,000 characters into 1,000,000, until painted", 0.10),
+    "edit_paste": ("Ctrl+V of 1,000,000 ASCII characters into the middle of 1,000,000, until painted", 0.10),
     "edit_paste_rss": ("memory added by pasting 1,000,000 characters, edit box alone", 0.15),
 }
 
@@ -85,20 +85,25 @@ for b in bench["benchmarks"]:
 
 for kind in ("ascii", "mixed"):
     b = series[(f"edit_key_{kind}", GOAL_LENGTH)]
-    rows[f"keystroke_{kind}"] = (b["own_s"], b["stock_key_s"], seconds(b["own_s"]), seconds(b["stock_key_s"]))
+    # The edit box is the program's own control: all of a key's handling in
+    # it, the count of characters and the rules included, is the program's
+    # own work, against what the stock line edit does with the same key.
+    rows[f"keystroke_{kind}"] = (b["program_key_s"], b["stock_key_s"], seconds(b["program_key_s"]),
+                                 seconds(b["stock_key_s"]))
     rows[f"edit_key_{kind}"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
 b = series[("edit_paste", GOAL_LENGTH)]
 rows["edit_paste"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
 b = series[("go_panel_ascii", GOAL_LENGTH)]
 rows["go_panel"] = (b["own_s"], b["stock_s"], seconds(b["own_s"]), seconds(b["stock_s"]))
 
-# Beside the goals, for the record: the key press in the program's edit box
-# without its paint (Qt's work and the program's), and "Go" on mixed text.
+# Beside the goals, for the record: the rules' part of a key (from the edit
+# box's textEdited to the end of its textChanged handlers), against the whole
+# of the stock line edit's handling of that key, and "Go" on mixed text.
 extra = []
 for kind in ("ascii", "mixed"):
     b = series[(f"edit_key_{kind}", GOAL_LENGTH)]
-    extra.append((f"key press in the edit box, {kind}", b["program_key_s"], b["stock_key_s"],
-                  "the key handled, not yet painted, 1,000,000 characters"))
+    extra.append((f"the rules after a key, {kind}", b["own_s"], b["stock_key_s"],
+                  "textEdited to the end of textChanged, 1,000,000 characters"))
 b = series[("go_panel_mixed", GOAL_LENGTH)]
 extra.append(("go_panel, mixed", b["own_s"], b["stock_s"], "\"Go\" on 1,000,000 mixed characters"))
 
@@ -144,7 +149,15 @@ for n in lengths:
             cells.append("—" if value is None else f"{seconds(value)} ({int(keys)})")
     lines.append(f"| {characters(n)} | " + " | ".join(cells) + " |")
 
+# One name per family, the first fontconfig gives.
+fonts = sorted({f.split(",")[0].strip() for f in (figures / "fonts.txt").read_text().splitlines() if f.strip()}) \
+    if (figures / "fonts.txt").exists() else []
+# What makes a line edit slow on mixed text, when it is installed.
+emoji_fonts = [f for f in fonts if "emoji" in f.lower()]
 notes = []  # (long form for the table, short form for the plot)
+stops = []  # (characters, seconds) of the last point of each series that stops
+lone = []  # (characters, seconds) of each point timed again after its series stopped
+cap = None
 for kind, kind_words in KINDS:
     for subject, subject_words in SUBJECTS:
         missing = [n for n in lengths if measured(kind, subject, n) is None]
@@ -156,18 +169,22 @@ for kind, kind_words in KINDS:
         last = before[-1]
         cap = series[(f"edit_key_{kind}", last)]["cap_s"]
         value = measured(kind, subject, last)
+        stops.append((last, value))
         again = [n for n in lengths if n > last and measured(kind, subject, n) is not None]
+        lone += [(n, measured(kind, subject, n)) for n in again]
         long = (f"{subject_words.capitalize()}, {kind_words}: no key timed past {characters(last)} characters,"
                 f" where the median key took {seconds(value)}, over the cap of {seconds(cap)}")
-        short = (f"{subject_words.capitalize()}, {kind_words}: stops after {characters(last)} characters"
-                 f" (a key took {seconds(value)}, over the {seconds(cap)} cap)")
+        short = (f"{subject_words.capitalize()}, {kind_words}: stops after {characters(last)} characters,"
+                 f" where a key took {seconds(value)}, over the {seconds(cap)} cap")
+        if kind == "mixed" and emoji_fonts:
+            long += f" ({', '.join(emoji_fonts)} installed)"
+            short += f" ({', '.join(emoji_fonts)} installed)"
         if again:
-            long += f"; timed again only at {', '.join(characters(n) for n in again)}, the goals' length"
-            short += f"; lone point at {', '.join(characters(n) for n in again)}"
+            long += (f"; timed again only at {', '.join(characters(n) for n in again)}, the goals' length,"
+                     " with a single key")
+            # On a line of its own in the plot's text (a gnuplot line break).
+            short += f";\\n    one key timed again at {', '.join(characters(n) for n in again)}, the goals' length"
         notes.append((long + ".", short))
-# One name per family, the first fontconfig gives.
-fonts = sorted({f.split(",")[0].strip() for f in (figures / "fonts.txt").read_text().splitlines() if f.strip()}) \
-    if (figures / "fonts.txt").exists() else []
 lines.append("")
 for long, _ in notes:
     lines.append(f"- {long}")
@@ -182,15 +199,33 @@ for name, (what, goal) in GOALS.items():
 (figures / "ratios.txt").write_text("\n".join(ratios) + "\n")
 
 # Columns: characters; one key until painted in the program's edit box and in
-# the stock line edit, ASCII then mixed; the program's own work on that key,
-# ASCII then mixed; in seconds, NaN where not measured (gnuplot breaks the
-# line there).
+# the stock line edit, ASCII then mixed; the same key handled, not yet
+# painted, in the program's edit box, ASCII then mixed; in seconds, NaN where
+# not measured (gnuplot breaks the line there).
 with open(figures / "keystroke.dat", "w") as out:
-    out.write("# characters program_ascii stock_ascii program_mixed stock_mixed own_ascii own_mixed\n")
+    out.write("# characters program_ascii stock_ascii program_mixed stock_mixed program_key_ascii program_key_mixed\n")
     for n in lengths:
         values = [measured(kind, subject, n) for kind, _ in KINDS for subject, _ in SUBJECTS]
-        values += [series[(f"edit_key_{kind}", n)].get("own_s") for kind, _ in KINDS]
+        values += [series[(f"edit_key_{kind}", n)].get("program_key_s") for kind, _ in KINDS]
         out.write(f"{n} " + " ".join("NaN" if v is None else f"{v:.9g}" for v in values) + "\n")
+# What the plot says beside its lines: where and why a series stops, as
+# text above the plot and as marks on it, and a vertical range that holds
+# every point with room around it.
+plotted = [v for n in lengths for v in
+           [measured(kind, subject, n) for kind, _ in KINDS for subject, _ in SUBJECTS] +
+           [series[(f"edit_key_{kind}", n)].get("program_key_s") for kind, _ in KINDS] if v]
 with open(figures / "keystroke-notes.gp", "w") as out:
     text = "\\n".join(short for _, short in notes) or "Every series is timed at every length."
     out.write(f'set label 1 "{text}" at screen 0.03, screen 0.925 left font ",9"\n')
+    if plotted:
+        low, high = min(plotted), max(plotted + ([cap] if cap else []))
+        out.write(f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** math.ceil(math.log10(high * 3)):g}]\n")
+    if cap:
+        out.write(f'set arrow 2 from graph 0, first {cap:g} to graph 1, first {cap:g} nohead dt 3 lw 1 lc rgb "#555555"\n')
+        out.write(f'set label 3 "cap: a series stops after a length where a key took over {seconds(cap)}"'
+                  f' at graph 0.01, first {cap * 1.35:g} left font ",8" tc rgb "#555555"\n')
+    for tag, (n, value) in enumerate(stops):
+        out.write(f'set label {30 + tag} "stops here" at first {n}, first {value:g} left offset 1,0.6 font ",8"\n')
+    for tag, (n, value) in enumerate(lone):
+        out.write(f'set label {40 + tag} "one key, at the goals\' length" at first {n}, first {value:g}'
+                  f' right offset -1,0 font ",8"\n')
