@@ -580,8 +580,12 @@ bool LineEditor::isRedoAvailable() const { return !read_only_ && undo_state_ < i
 
 void LineEditor::AddCommand(Command command) {
     history_.erase(history_.begin() + undo_state_, history_.end());
+    // The stock line edit records an insertion with the cursor already past
+    // its first character, and so the step's start, where a redo leaves the
+    // cursor, is there.
     if (separator_ && undo_state_ > 0 && history_[undo_state_ - 1].type != CommandType::Separator)
-        history_.push_back(Command{CommandType::Separator, cursor_, selection_start_, selection_end_, {}});
+        history_.push_back(Command{CommandType::Separator, command.type == CommandType::Insert ? command.pos + 1 : cursor_,
+                                   selection_start_, selection_end_, {}});
     separator_ = false;
     // A command that continues the last run joins it.
     if (!history_.empty() && command.Count() == 1) {
@@ -1118,7 +1122,14 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
         window_to = text_.size();
     if (window_to < text_.size() && window_to > 0 && text_[window_to - 1].isHighSurrogate())
         ++window_to;
-    auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
+    // A redo can leave the cursor past the text's end or a selection from
+    // before its start, as the stock line edit's does; positions in a whole
+    // text are told as they are.
+    auto relative = [&](qsizetype p) {
+        if (window_from == 0 && window_to == text_.size())
+            return int(p);
+        return int(std::clamp(p, window_from, window_to) - window_from);
+    };
     switch (query) {
     case Qt::ImEnabled:
         return isEnabled() && !read_only_;
@@ -1540,7 +1551,7 @@ void LineEditor::mousePressEvent(QMouseEvent* event) {
     const bool mark = event->modifiers() & Qt::ShiftModifier;
     const int x = event->position().toPoint().x();
     const int at = PositionAtX(x, false);
-    if (!mark && event->button() == Qt::LeftButton && InSelection(x)) {
+    if (!mark && drag_enabled_ && event->button() == Qt::LeftButton && InSelection(x)) {
         if (!drag_timer_.isActive())
             drag_timer_.start(QApplication::startDragTime(), this);
     } else {
