@@ -1132,7 +1132,9 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     };
     switch (query) {
     case Qt::ImEnabled:
-        return isEnabled() && !read_only_;
+        // As the stock line edit answers; a read-only one turns input
+        // methods off by its attribute instead.
+        return isEnabled();
     case Qt::ImCursorRectangle:
         return cursorRect();
     case Qt::ImAnchorRectangle: {

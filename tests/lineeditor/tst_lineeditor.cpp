@@ -97,8 +97,8 @@ void AddTyping(QTestEventList& events, const QString& text) {
 // so that a click into one of the pair does not take the focus from the
 // other, which would deselect its text.
 void SendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF at(x, w->height() / 2);
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier, int dy = 0) {
+    const QPointF at(x, w->height() / 2 + dy);
     QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, modifiers);
     QCoreApplication::sendEvent(w, &event);
 }
@@ -136,6 +136,22 @@ void AddDoubleClick(QTestEventList& events, int x) {
     AddClick(events, x);
     Add(events, [x](QWidget* w) {
         SendMouse(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+        return QString();
+    });
+}
+
+// The left button held down since an earlier press, moved to `x`, `dy`
+// pixels below or above the middle of the line.
+void AddMove(QTestEventList& events, int x, int dy = 0) {
+    Add(events, [x, dy](QWidget* w) {
+        SendMouse(w, QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, dy);
+        return QString();
+    });
+}
+
+void AddRelease(QTestEventList& events, int x) {
+    Add(events, [x](QWidget* w) {
         SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
         return QString();
     });
@@ -314,6 +330,11 @@ QStringList InputMethod(QWidget* w) {
         QStringLiteral("im selection '%1'").arg(w->inputMethodQuery(Qt::ImCurrentSelection).toString()),
         QStringLiteral("im before '%1'").arg(w->inputMethodQuery(Qt::ImTextBeforeCursor).toString()),
         QStringLiteral("im after '%1'").arg(w->inputMethodQuery(Qt::ImTextAfterCursor).toString()),
+        // Where the input method puts its window, in widget coordinates:
+        // both are the same size with the same font and style.
+        QStringLiteral("im cursor rectangle %1").arg(QVariant(w->inputMethodQuery(Qt::ImCursorRectangle).toRect()).toString()),
+        QStringLiteral("im anchor rectangle %1").arg(QVariant(w->inputMethodQuery(Qt::ImAnchorRectangle).toRect()).toString()),
+        QStringLiteral("im enabled %1").arg(w->inputMethodQuery(Qt::ImEnabled).toBool()),
     };
 }
 
@@ -577,6 +598,54 @@ void tst_LineEditor::keys_data() {
         AddKey(events, Qt::Key_Y, Qt::ControlModifier);
         AddKey(events, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 3);
         Row("undo and redo keys", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_K, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_U, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Up);
+        AddKey(events, Qt::Key_Down);
+        AddKey(events, Qt::Key_Up, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Down, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Home, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_PageDown);
+        AddKey(events, Qt::Key_Escape);
+        AddKey(events, Qt::Key_Return);
+        AddKey(events, Qt::Key_Insert);
+        AddKey(events, Qt::Key_X, Qt::AltModifier);
+        AddKey(events, Qt::Key_Left, Qt::AltModifier);
+        AddKey(events, Qt::Key_Right, Qt::KeypadModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+        // Tab is left out: it moves the focus between the pair, and the one
+        // losing it drops its selection.
+        AddTyping(events, QStringLiteral("\t\u0001\u00A0\u200F"));
+        Row("other keys", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, true); });
+        AddTyping(events, QStringLiteral("r"));
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Delete);
+        AddKey(events, Qt::Key_X, Qt::ControlModifier);
+        AddKey(events, Qt::Key_C, Qt::ControlModifier);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_K, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, false); });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("read-only", sample) << sample.text << events;
     }
 }
 
@@ -667,6 +736,34 @@ void tst_LineEditor::mouse_data() {
         AddClick(events, 31);
         AddClick(events, 60);
         Row("triple click", sample) << sample.text << events;
+
+        events.clear();
+        for (int x = 0; x <= 240; x += 3)
+            AddClick(events, x);
+        Row("clicks everywhere", sample) << sample.text << events;
+
+        events.clear();
+        AddDoubleClick(events, 40);
+        AddMove(events, 90);
+        AddMove(events, 10);
+        AddRelease(events, 10);
+        Row("double click and drag", sample) << sample.text << events;
+
+        events.clear();
+        Add(events, [](QWidget* w) {
+            SendMouse(w, QEvent::MouseButtonPress, 50, Qt::LeftButton, Qt::LeftButton);
+            return QString();
+        });
+        AddMove(events, 52, 40);
+        AddMove(events, 52, -40);
+        AddMove(events, 70);
+        AddRelease(events, 70);
+        Add(events, [](QWidget* w) {
+            SendMouse(w, QEvent::MouseButtonPress, 30, Qt::RightButton, Qt::RightButton);
+            SendMouse(w, QEvent::MouseButtonRelease, 30, Qt::RightButton, Qt::NoButton);
+            return QString();
+        });
+        Row("dragging up and down", sample) << sample.text << events;
     }
 }
 
@@ -859,6 +956,49 @@ void tst_LineEditor::undoRedo_data() {
         for (int i = 0; i < 7; ++i)
             AddKey(events, Qt::Key_Y, Qt::ControlModifier);
         Row("deletions and moves", sample) << sample.text << events;
+
+        // What the program itself does to the text, between the user's edits.
+        events.clear();
+        AddTyping(events, QStringLiteral("ij"));
+        AddCall(events, [](QWidget* w) {
+            if (auto* stock = qobject_cast<QLineEdit*>(w))
+                stock->clear();
+            else
+                qobject_cast<LineEditor*>(w)->clear();
+        });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddCall(events, [](QWidget* w) {
+            if (auto* stock = qobject_cast<QLineEdit*>(w)) {
+                stock->setSelection(1, 2);
+                stock->insert(QStringLiteral("kl"));
+            } else {
+                qobject_cast<LineEditor*>(w)->setSelection(1, 2);
+                qobject_cast<LineEditor*>(w)->insert(QStringLiteral("kl"));
+            }
+        });
+        AddCall(events, [](QWidget* w) {
+            if (auto* stock = qobject_cast<QLineEdit*>(w)) {
+                stock->setSelection(4, -3);
+                stock->backspace();
+                stock->setCursorPosition(2);
+                stock->del();
+                stock->cursorForward(true, 2);
+                stock->cursorWordBackward(true);
+            } else {
+                auto* ours = qobject_cast<LineEditor*>(w);
+                ours->setSelection(4, -3);
+                ours->backspace();
+                ours->setCursorPosition(2);
+                ours->del();
+                ours->cursorForward(true, 2);
+                ours->cursorWordBackward(true);
+            }
+        });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier, 3);
+        AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("new")); });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("the program's edits", sample) << sample.text << events;
     }
 }
 
@@ -901,6 +1041,24 @@ void tst_LineEditor::pictures_data() {
         Row("scrolled forth to the middle", sample) << longer << forth << true << true << false << 90;
     }
     QTest::newRow("empty with focus") << QString() << QTestEventList() << true << true << false << 240;
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    for (const Sample& sample : Samples()) {
+        const QString piece = sample.text.left(4);
+        QTestEventList events;
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddInputMethod(events, piece, QString(), 0, 0,
+                       {QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, int(piece.size()), underline),
+                        QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1, QVariant())});
+        Row("pre-edit", sample) << sample.text << events << true << true << false << 240;
+        events.clear();
+        AddDrag(events, 8, 70);
+        Row("selected with the mouse", sample) << sample.text << events << true << true << false << 240;
+        events.clear();
+        AddDrop(events, 30, QStringLiteral("dropped"));
+        Row("after a drop", sample) << sample.text << events << true << true << false << 240;
+    }
 }
 
 void tst_LineEditor::pictures() {
@@ -930,7 +1088,13 @@ void tst_LineEditor::pictures() {
             w->clearFocus();
             QVERIFY(!w->hasFocus());
         }
-        events.simulate(w);
+        // Painted after each step, as a user sees it; the stock line edit
+        // maps the mouse by the scroll it last painted.
+        w->repaint();
+        for (QTestEvent* event : events) {
+            event->simulate(w);
+            w->repaint();
+        }
         pictures[i] = w->grab().toImage();
     }
     if (pictures[0] != pictures[1]) {
