@@ -1358,16 +1358,17 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
         if (!read_only_)
             del();
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        // A selection moves its cursor end by a word first, and what is then
+        // selected goes, as in the stock line edit: a selection made
+        // backwards from here may shrink to nothing and leave the text.
         if (!read_only_) {
-            if (!hasSelectedText())
-                cursorWordForward(true);
+            cursorWordForward(true);
             if (hasSelectedText())
                 del();
         }
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (!read_only_) {
-            if (!hasSelectedText())
-                cursorWordBackward(true);
+            cursorWordBackward(true);
             if (hasSelectedText())
                 del();
         }

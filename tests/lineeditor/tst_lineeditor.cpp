@@ -371,6 +371,8 @@ public:
         const int height = stock_->sizeHint().height();
         stock_->setFixedSize(width, height);
         ours_->setFixedSize(width, height);
+        Listen(stock_, &stock_signals_);
+        Listen(ours_, &ours_signals_);
         window_.show();
     }
 
@@ -395,6 +397,8 @@ public:
     // Plays each step on both and compares after every one; false, with the
     // test failed, at the first difference.
     bool Play(const QTestEventList& events, const char* file, int line) {
+        stock_signals_.clear();
+        ours_signals_.clear();
         if (!Same(QStringLiteral("the start"), {}, {}, file, line))
             return false;
         for (qsizetype i = 0; i < events.size(); ++i) {
@@ -410,9 +414,13 @@ public:
             const QString ours_clipboard = QGuiApplication::clipboard()->text();
             Show();
             QStringList stock_extra = {QStringLiteral("outcome ") + stock_outcome,
-                                       QStringLiteral("clipboard '%1'").arg(stock_clipboard)};
+                                       QStringLiteral("clipboard '%1'").arg(stock_clipboard),
+                                       QStringLiteral("signals: ") + stock_signals_.join(QStringLiteral(", "))};
             QStringList ours_extra = {QStringLiteral("outcome ") + ours_outcome,
-                                      QStringLiteral("clipboard '%1'").arg(ours_clipboard)};
+                                      QStringLiteral("clipboard '%1'").arg(ours_clipboard),
+                                      QStringLiteral("signals: ") + ours_signals_.join(QStringLiteral(", "))};
+            stock_signals_.clear();
+            ours_signals_.clear();
             if (!Same(QStringLiteral("step %1").arg(i), stock_extra, ours_extra, file, line))
                 return false;
         }
@@ -420,6 +428,23 @@ public:
     }
 
 private:
+    // The signals a program hears from the field, with what they carry.
+    template <typename Edit>
+    static void Listen(Edit* edit, QStringList* heard) {
+        QObject::connect(edit, &Edit::textChanged, edit, [heard](const QString& text) {
+            *heard << QStringLiteral("textChanged '%1'").arg(text);
+        });
+        QObject::connect(edit, &Edit::textEdited, edit, [heard](const QString& text) {
+            *heard << QStringLiteral("textEdited '%1'").arg(text);
+        });
+        QObject::connect(edit, &Edit::cursorPositionChanged, edit, [heard](int from, int to) {
+            *heard << QStringLiteral("cursorPositionChanged %1 %2").arg(from).arg(to);
+        });
+        QObject::connect(edit, &Edit::selectionChanged, edit, [heard] { *heard << QStringLiteral("selectionChanged"); });
+        QObject::connect(edit, &Edit::returnPressed, edit, [heard] { *heard << QStringLiteral("returnPressed"); });
+        QObject::connect(edit, &Edit::editingFinished, edit, [heard] { *heard << QStringLiteral("editingFinished"); });
+    }
+
     static QString Outcome(QTestEvent* event) {
         const auto* step = dynamic_cast<Step*>(event);
         return step ? step->Outcome() : QString();
@@ -434,8 +459,8 @@ private:
             if (a != b) {
                 const QString message = QStringLiteral("after %1 (text '%2'): stock: %3; ours: %4")
                                             .arg(where, Escaped(stock_->text()), Escaped(a), Escaped(b));
-                qWarning("stock: %s", qPrintable(Escaped(stock.mid(0, 16).join(QStringLiteral("; ")))));
-                qWarning("ours:  %s", qPrintable(Escaped(ours.mid(0, 16).join(QStringLiteral("; ")))));
+                qWarning("stock: %s", qPrintable(Escaped(stock.mid(0, 18).join(QStringLiteral("; ")))));
+                qWarning("ours:  %s", qPrintable(Escaped(ours.mid(0, 18).join(QStringLiteral("; ")))));
                 QTest::qFail(qPrintable(message), file, line);
                 return false;
             }
@@ -443,6 +468,8 @@ private:
         return true;
     }
 
+    QStringList stock_signals_;
+    QStringList ours_signals_;
     QWidget window_;
     QLineEdit* stock_ = new QLineEdit;
     LineEditor* ours_ = new LineEditor;
@@ -585,6 +612,27 @@ void tst_LineEditor::keys_data() {
         AddKey(events, Qt::Key_Right, Qt::ShiftModifier);
         AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
         Row("word deletion", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 3);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 2);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        Row("word deletion with a selection", sample) << sample.text << events;
 
         events.clear();
         AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
