@@ -910,10 +910,11 @@ void LineEditor::FinishChange(bool edited) {
         // Listeners hear the text this change made, even when one of them
         // sets another while the signals are on their way.
         const QString actual = text_;
-        if (edited) {
-            edited_ = true;
+        // Editing is finished at the next focus out after any change, the
+        // program's own as well, as the stock line edit reports it.
+        edited_ = true;
+        if (edited)
             Q_EMIT textEdited(actual);
-        }
         Q_EMIT textChanged(actual);
         updateMicroFocus();
     }

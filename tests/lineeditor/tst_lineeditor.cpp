@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextCharFormat>
@@ -359,6 +360,23 @@ QString Escaped(const QString& text) {
     return shown;
 }
 
+// The signals a program hears from the field, with what they carry.
+template <typename Edit>
+void Listen(Edit* edit, QStringList* heard) {
+    QObject::connect(edit, &Edit::textChanged, edit, [heard](const QString& text) {
+        *heard << QStringLiteral("textChanged '%1'").arg(text);
+    });
+    QObject::connect(edit, &Edit::textEdited, edit, [heard](const QString& text) {
+        *heard << QStringLiteral("textEdited '%1'").arg(text);
+    });
+    QObject::connect(edit, &Edit::cursorPositionChanged, edit, [heard](int from, int to) {
+        *heard << QStringLiteral("cursorPositionChanged %1 %2").arg(from).arg(to);
+    });
+    QObject::connect(edit, &Edit::selectionChanged, edit, [heard] { *heard << QStringLiteral("selectionChanged"); });
+    QObject::connect(edit, &Edit::returnPressed, edit, [heard] { *heard << QStringLiteral("returnPressed"); });
+    QObject::connect(edit, &Edit::editingFinished, edit, [heard] { *heard << QStringLiteral("editingFinished"); });
+}
+
 // The stock line edit and ours in one shown window, the same size, font and
 // style.
 class SideBySide {
@@ -428,23 +446,6 @@ public:
     }
 
 private:
-    // The signals a program hears from the field, with what they carry.
-    template <typename Edit>
-    static void Listen(Edit* edit, QStringList* heard) {
-        QObject::connect(edit, &Edit::textChanged, edit, [heard](const QString& text) {
-            *heard << QStringLiteral("textChanged '%1'").arg(text);
-        });
-        QObject::connect(edit, &Edit::textEdited, edit, [heard](const QString& text) {
-            *heard << QStringLiteral("textEdited '%1'").arg(text);
-        });
-        QObject::connect(edit, &Edit::cursorPositionChanged, edit, [heard](int from, int to) {
-            *heard << QStringLiteral("cursorPositionChanged %1 %2").arg(from).arg(to);
-        });
-        QObject::connect(edit, &Edit::selectionChanged, edit, [heard] { *heard << QStringLiteral("selectionChanged"); });
-        QObject::connect(edit, &Edit::returnPressed, edit, [heard] { *heard << QStringLiteral("returnPressed"); });
-        QObject::connect(edit, &Edit::editingFinished, edit, [heard] { *heard << QStringLiteral("editingFinished"); });
-    }
-
     static QString Outcome(QTestEvent* event) {
         const auto* step = dynamic_cast<Step*>(event);
         return step ? step->Outcome() : QString();
@@ -510,6 +511,8 @@ private Q_SLOTS:
     void undoRedo();
     void pictures_data();
     void pictures();
+    void focus_data();
+    void focus();
 
 private:
     void AddColumns() {
@@ -1152,6 +1155,83 @@ void tst_LineEditor::pictures() {
         pictures[0].save(dir + u'/' + name + QStringLiteral("-stock.png"));
         pictures[1].save(dir + u'/' + name + QStringLiteral("-ours.png"));
         QFAIL(qPrintable(QStringLiteral("the pictures differ; both are in %1 as %2-*.png").arg(dir, name)));
+    }
+}
+
+// Taking and losing the focus: each field alone in a window of its own with
+// a button to give the focus to, since in one window the pair would take it
+// from each other.
+void tst_LineEditor::focus_data() {
+    AddColumns();
+    auto to_button = [](Qt::FocusReason reason) {
+        return [reason](QWidget* w) { w->window()->findChild<QPushButton*>()->setFocus(reason); };
+    };
+    auto to_field = [](Qt::FocusReason reason) { return [reason](QWidget* w) { w->setFocus(reason); }; };
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddCall(events, to_field(Qt::TabFocusReason));
+        AddCall(events, to_button(Qt::TabFocusReason));
+        // Nothing changed since editing was last finished.
+        AddCall(events, to_field(Qt::TabFocusReason));
+        AddCall(events, to_button(Qt::TabFocusReason));
+        AddCall(events, to_field(Qt::MouseFocusReason));
+        AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("set")); });
+        AddCall(events, to_button(Qt::TabFocusReason));
+        AddCall(events, to_field(Qt::MouseFocusReason));
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddCall(events, to_button(Qt::PopupFocusReason));
+        AddCall(events, to_field(Qt::BacktabFocusReason));
+        AddCall(events, to_button(Qt::ActiveWindowFocusReason));
+        AddCall(events, to_field(Qt::ShortcutFocusReason));
+        AddTyping(events, QStringLiteral("t"));
+        AddCall(events, to_button(Qt::MouseFocusReason));
+        AddCall(events, to_field(Qt::OtherFocusReason));
+        AddKey(events, Qt::Key_Return);
+        AddTyping(events, QStringLiteral("u"));
+        AddKey(events, Qt::Key_Enter, Qt::KeypadModifier);
+        AddCall(events, to_button(Qt::TabFocusReason));
+        Row("focus in and out", sample) << sample.text << events;
+    }
+}
+
+void tst_LineEditor::focus() {
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, events);
+    QList<QStringList> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QWidget* field = i == 0 ? static_cast<QWidget*>(new QLineEdit) : new LineEditor;
+        layout->addWidget(field);
+        layout->addWidget(new QPushButton(QStringLiteral("elsewhere")));
+        QStringList heard;
+        if (i == 0)
+            Listen(static_cast<QLineEdit*>(field), &heard);
+        else
+            Listen(static_cast<LineEditor*>(field), &heard);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPushButton*>()->setFocus(Qt::OtherFocusReason);
+        SetText(field, text);
+        heard.clear();
+        for (QTestEvent* event : events) {
+            event->simulate(field);
+            QStringList state = i == 0 ? State(static_cast<QLineEdit*>(field)) : State(static_cast<LineEditor*>(field));
+            state << QStringLiteral("hasFocus %1").arg(field->hasFocus())
+                  << QStringLiteral("signals: ") + heard.join(QStringLiteral(", "));
+            heard.clear();
+            seen[i] << state;
+        }
+    }
+    for (qsizetype step = 0; step < seen[0].size(); ++step) {
+        for (qsizetype line = 0; line < seen[0][step].size(); ++line) {
+            const QString stock = seen[0][step][line], ours = seen[1][step].value(line);
+            QVERIFY2(stock == ours, qPrintable(QStringLiteral("after step %1: stock: %2; ours: %3")
+                                                   .arg(step)
+                                                   .arg(Escaped(stock), Escaped(ours))));
+        }
     }
 }
 
