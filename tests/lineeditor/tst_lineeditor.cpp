@@ -794,6 +794,18 @@ void tst_LineEditor::mouse_data() {
         Row("clicks everywhere", sample) << sample.text << events;
 
         events.clear();
+        AddCall(events, [](QWidget* w) { w->setFixedWidth(90); });
+        for (int x = 0; x <= 90; x += 4)
+            AddClick(events, x);
+        AddKey(events, Qt::Key_End);
+        for (int x = 0; x <= 90; x += 4)
+            AddClick(events, x);
+        AddKey(events, Qt::Key_Home);
+        AddDrag(events, 10, 89);
+        AddDrag(events, 80, 0);
+        Row("clicks in a narrow box", sample) << sample.text + u' ' + sample.text + u' ' + sample.text << events;
+
+        events.clear();
         AddDoubleClick(events, 40);
         AddMove(events, 90);
         AddMove(events, 10);
@@ -1090,6 +1102,23 @@ void tst_LineEditor::pictures_data() {
         AddKey(forth, Qt::Key_Right, Qt::NoModifier, int(Graphemes(longer)) * 2 / 3);
         AddKey(forth, Qt::Key_Left, Qt::NoModifier, 2);
         Row("scrolled forth to the middle", sample) << longer << forth << true << true << false << 90;
+        QTestEventList typing;
+        AddTyping(typing, longer);
+        AddKey(typing, Qt::Key_Left, Qt::ShiftModifier, 3);
+        AddKey(typing, Qt::Key_Home);
+        AddKey(typing, Qt::Key_End, Qt::ShiftModifier);
+        AddKey(typing, Qt::Key_Backspace);
+        Row("typed into a narrow box", sample) << QString() << typing << true << true << false << 90;
+        QTestEventList words;
+        AddKey(words, Qt::Key_Home);
+        AddKey(words, Qt::Key_Right, Qt::ControlModifier, 5);
+        AddKey(words, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 2);
+        AddKey(words, Qt::Key_Delete);
+        AddKey(words, Qt::Key_Z, Qt::ControlModifier);
+        AddClick(words, 20);
+        AddDrag(words, 60, 5);
+        AddDoubleClick(words, 45);
+        Row("moved about in a narrow box", sample) << longer << words << true << true << false << 90;
     }
     QTest::newRow("empty with focus") << QString() << QTestEventList() << true << true << false << 240;
     QTextCharFormat underline;
@@ -1124,7 +1153,7 @@ void tst_LineEditor::pictures() {
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     pair.Window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&pair.Window()));
-    QImage pictures[2];
+    QList<QImage> pictures[2];
     QWidget* widgets[2] = {pair.Stock(), pair.Ours()};
     for (int i = 0; i < 2; ++i) {
         QWidget* w = widgets[i];
@@ -1141,20 +1170,30 @@ void tst_LineEditor::pictures() {
         }
         // Painted after each step, as a user sees it; the stock line edit
         // maps the mouse by the scroll it last painted.
+        // Each step's picture is compared: how far the text is scrolled
+        // depends on how it was scrolled before.
         w->repaint();
+        pictures[i] << w->grab().toImage();
         for (QTestEvent* event : events) {
             event->simulate(w);
             w->repaint();
+            pictures[i] << w->grab().toImage();
         }
-        pictures[i] = w->grab().toImage();
     }
-    if (pictures[0] != pictures[1]) {
+    for (qsizetype step = 0; step < pictures[0].size(); ++step) {
+        if (pictures[0][step] == pictures[1][step])
+            continue;
         const QString dir = QDir::temp().filePath(QStringLiteral("tst_lineeditor"));
         QDir().mkpath(dir);
-        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-        pictures[0].save(dir + u'/' + name + QStringLiteral("-stock.png"));
-        pictures[1].save(dir + u'/' + name + QStringLiteral("-ours.png"));
-        QFAIL(qPrintable(QStringLiteral("the pictures differ; both are in %1 as %2-*.png").arg(dir, name)));
+        const QString name = QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_")) +
+                             QStringLiteral("-step%1").arg(step);
+        pictures[0][step].save(dir + u'/' + name + QStringLiteral("-stock.png"));
+        pictures[1][step].save(dir + u'/' + name + QStringLiteral("-ours.png"));
+        QFAIL(qPrintable(QStringLiteral("the pictures differ after step %1 of %2; both are in %3 as %4-*.png")
+                             .arg(step)
+                             .arg(pictures[0].size() - 1)
+                             .arg(dir, name)));
     }
 }
 
