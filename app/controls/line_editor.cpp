@@ -388,11 +388,14 @@ void LineEditor::EnsureAround(qsizetype position) {
 int LineEditor::NextCursorPosition(int position) {
     if (position >= text_.size())
         return position;
-    EnsureAround(position);
+    // The stretch must hold the character after the position, not only the
+    // position: at its end the next character's cluster would be unknown.
+    EnsureAround(position + 1);
     const qsizetype end = stretch_from_ + stretch_text_.size();
     if (position >= stretch_from_ && position < end) {
         const qsizetype next = stretch_from_ + layout_.nextCursorPosition(int(position - stretch_from_));
-        if (next < end || end == text_.size())
+        // The stretch's edges never split a character, so its end is one.
+        if (next <= end)
             return int(next);
     }
     return std::min<int>(int(text_.size()), position + (text_[position].isHighSurrogate() ? 2 : 1));
@@ -401,11 +404,11 @@ int LineEditor::NextCursorPosition(int position) {
 int LineEditor::PreviousCursorPosition(int position) {
     if (position <= 0)
         return position;
-    EnsureAround(position);
+    EnsureAround(position - 1);
     const qsizetype end = stretch_from_ + stretch_text_.size();
     if (position > stretch_from_ && position <= end) {
         const qsizetype previous = stretch_from_ + layout_.previousCursorPosition(int(position - stretch_from_));
-        if (previous > stretch_from_ || stretch_from_ == 0)
+        if (previous >= stretch_from_)
             return int(previous);
     }
     return std::max(0, position - (text_[position - 1].isLowSurrogate() ? 2 : 1));

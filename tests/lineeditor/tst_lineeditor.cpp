@@ -395,6 +395,10 @@ public:
     }
 
     QWidget& Window() { return window_; }
+    // On a long text ours tells an input method only the text around the
+    // cursor, and positions within that; the input method's answers are
+    // then left out.
+    void CompareInputMethodOnWholeTextsOnly(bool whole) { whole_ = whole; }
     QLineEdit* Stock() { return stock_; }
     LineEditor* Ours() { return ours_; }
 
@@ -453,15 +457,19 @@ private:
 
     bool Same(const QString& where, const QStringList& stock_extra, const QStringList& ours_extra, const char* file,
               int line) {
-        const QStringList stock = State(stock_) + stock_extra + InputMethod(stock_) + Accessible(stock_);
-        const QStringList ours = State(ours_) + ours_extra + InputMethod(ours_) + Accessible(ours_);
+        const QStringList stock = State(stock_) + stock_extra + (whole_ ? InputMethod(stock_) : QStringList()) +
+                                  Accessible(stock_);
+        const QStringList ours = State(ours_) + ours_extra + (whole_ ? InputMethod(ours_) : QStringList()) +
+                                 Accessible(ours_);
         for (qsizetype i = 0; i < std::max(stock.size(), ours.size()); ++i) {
             const QString a = stock.value(i), b = ours.value(i);
             if (a != b) {
                 const QString message = QStringLiteral("after %1 (text '%2'): stock: %3; ours: %4")
-                                            .arg(where, Escaped(stock_->text()), Escaped(a), Escaped(b));
-                qWarning("stock: %s", qPrintable(Escaped(stock.mid(0, 18).join(QStringLiteral("; ")))));
-                qWarning("ours:  %s", qPrintable(Escaped(ours.mid(0, 18).join(QStringLiteral("; ")))));
+                                            .arg(where, Escaped(stock_->text().left(60)), Escaped(a), Escaped(b));
+                if (stock_->text().size() < 200) {
+                    qWarning("stock: %s", qPrintable(Escaped(stock.mid(0, 18).join(QStringLiteral("; ")))));
+                    qWarning("ours:  %s", qPrintable(Escaped(ours.mid(0, 18).join(QStringLiteral("; ")))));
+                }
                 QTest::qFail(qPrintable(message), file, line);
                 return false;
             }
@@ -469,6 +477,7 @@ private:
         return true;
     }
 
+    bool whole_ = true;
     QStringList stock_signals_;
     QStringList ours_signals_;
     QWidget window_;
@@ -513,6 +522,10 @@ private Q_SLOTS:
     void pictures();
     void focus_data();
     void focus();
+    void longText_data();
+    void longText();
+    void longTextWalk_data();
+    void longTextWalk();
 
 private:
     void AddColumns() {
@@ -1197,6 +1210,56 @@ void tst_LineEditor::pictures() {
     }
 }
 
+// A text longer than ours lays out whole: ours then lays out only a stretch
+// around the cursor, and must still move, select and edit as the stock line
+// edit does. The mouse is left out here: a stretch laid out on its own puts
+// its glyphs within a pixel of where the whole text has them, not exactly
+// there, and a click on a character's edge, or on the edge of a run of the
+// other direction, may then land on a neighbouring position (the long-text
+// tests bound that pixel).
+void tst_LineEditor::longText_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        QString text;
+        while (text.size() < 3000)
+            text += sample.text + u' ';
+        const int n = int(Graphemes(text));
+        QTestEventList events;
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 30);
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier, 20);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier, 20);
+        // Into the middle, far from both ends' stretches.
+        AddCall(events, [n](QWidget* w) {
+            for (int i = 0; i < n / 2; ++i)
+                QTest::keyClick(w, Qt::Key_Right);
+        });
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 30);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 50);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 20);
+        AddTyping(events, sample.text.left(3));
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier, 2);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_C, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("long", sample) << text << events;
+    }
+}
+
+void tst_LineEditor::longText() {
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, events);
+    SideBySide pair;
+    pair.CompareInputMethodOnWholeTextsOnly(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    PLAY(pair, events);
+}
+
 // Taking and losing the focus: each field alone in a window of its own with
 // a button to give the focus to, since in one window the pair would take it
 // from each other.
@@ -1270,6 +1333,42 @@ void tst_LineEditor::focus() {
             QVERIFY2(stock == ours, qPrintable(QStringLiteral("after step %1: stock: %2; ours: %3")
                                                    .arg(step)
                                                    .arg(Escaped(stock), Escaped(ours))));
+        }
+    }
+}
+
+// Every character of a long text, from one end to the other and back, one
+// key at a time: the keys cross the edges of ours' laid-out stretch, where
+// a cluster must still be stepped over whole. Only the cursor is compared,
+// to keep thousands of steps quick.
+void tst_LineEditor::longTextWalk_data() {
+    QTest::addColumn<QString>("text");
+    for (const Sample& sample : Samples()) {
+        QString text;
+        while (text.size() < 3000)
+            text += sample.text + u' ';
+        Row("walk", sample) << text;
+    }
+}
+
+void tst_LineEditor::longTextWalk() {
+    QFETCH(QString, text);
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Left}) {
+        const int times = key == Qt::Key_Right || key == Qt::Key_Left ? int(text.size()) : 1;
+        for (int i = 0; i < times; ++i) {
+            const int from = pair.Stock()->cursorPosition();
+            QTest::keyClick(pair.Stock(), key);
+            QTest::keyClick(pair.Ours(), key);
+            const int stock = pair.Stock()->cursorPosition(), ours = pair.Ours()->cursorPosition();
+            QVERIFY2(stock == ours, qPrintable(QStringLiteral("key %1 from %2 around '%3': stock to %4, ours to %5")
+                                                   .arg(QKeySequence(key).toString())
+                                                   .arg(from)
+                                                   .arg(Escaped(text.mid(std::max(0, from - 4), 10)))
+                                                   .arg(stock)
+                                                   .arg(ours)));
         }
     }
 }
