@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyleHints>
-#include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -283,7 +282,9 @@ bool QtFindsWordAt(const QString& text, int offset) {
 // What a screen reader is told through the text interface. Qt's interface
 // for the stock line edit answers selection(0) with -1 and -1 when nothing
 // is selected, ours with 0 and 0; a screen reader asks only for selections
-// below selectionCount(), so only those are compared.
+// below selectionCount(), so only those are compared. Extents are left out:
+// ours gives characterRect() and takes offsetAtPoint() in the screen's own
+// pixels, which a scaled display makes larger than Qt's logical ones.
 QStringList Accessible(QWidget* w) {
     QStringList seen;
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
@@ -929,6 +930,31 @@ void tst_LineEditor::inputMethod_data() {
         AddInputMethod(events, QStringLiteral("k"), QString());
         AddInputMethod(events, QString(), QStringLiteral("k"));
         Row("selection", sample) << sample.text << events;
+
+        // The mouse, the keys and the program while a pre-edit is shown at
+        // the end. Clicks after a pre-edit are left out: the stock line edit
+        // maps them in the text with the pre-edit in it and puts the cursor
+        // that much further on, even past the text's end, where ours puts it
+        // on the character clicked; arrow keys that step from the pre-edit's
+        // place into it (Left at the end of a right-to-left text) do the same
+        // in the stock line edit, and are left out as well.
+        events.clear();
+        AddInputMethod(events, piece, QString(), 0, 0,
+                       {Attribute(QInputMethodEvent::TextFormat, 0, int(piece.size()), underline)});
+        AddClick(events, 14);
+        AddInputMethod(events, piece, QString());
+        AddDoubleClick(events, 30);
+        AddInputMethod(events, piece, QString());
+        AddClick(events, 20, Qt::ShiftModifier);
+        AddInputMethod(events, piece, QString());
+        AddDrag(events, 40, 10);
+        AddInputMethod(events, piece, QString());
+        AddKey(events, Qt::Key_Home);
+        AddInputMethod(events, piece, QString());
+        AddMenu(events);
+        AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("reset")); });
+        AddInputMethod(events, QString(), QString());
+        Row("pre-edit under the mouse", sample) << sample.text << events;
     }
 }
 
@@ -1302,12 +1328,12 @@ void tst_LineEditor::focus() {
     QFETCH(QTestEventList, events);
     QList<QStringList> seen[2];
     for (int i = 0; i < 2; ++i) {
+        QStringList heard; // outlives the field that reports to it
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         QWidget* field = i == 0 ? static_cast<QWidget*>(new QLineEdit) : new LineEditor;
         layout->addWidget(field);
         layout->addWidget(new QPushButton(QStringLiteral("elsewhere")));
-        QStringList heard;
         if (i == 0)
             Listen(static_cast<QLineEdit*>(field), &heard);
         else
