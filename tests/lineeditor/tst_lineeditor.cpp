@@ -47,6 +47,8 @@ QList<Sample> Samples() {
         {"emoji", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 hi \U0001F44D\U0001F3FD ok")},
         {"flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA \U0001F1EB\U0001F1F7 x")},
         {"thai", QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \u0E04\u0E23\u0E31\u0E1A")},
+        // Pasted text may hold tabs, line breaks and other control characters.
+        {"controls", QStringLiteral("one\ttwo\u00A0three  four.five\nsix\u2028seven\u0007")},
     };
 }
 
@@ -172,12 +174,16 @@ void AddDrop(QTestEventList& events, int x, const QString& text, Qt::DropAction 
         const QPoint at(x, w->height() / 2);
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         enter.setDropAction(action);
+        // Painted between the events, as the window system's pace allows;
+        // the stock line edit scrolls only when it paints.
         QCoreApplication::sendEvent(w, &enter);
+        w->repaint();
         QString outcome = QStringLiteral("enter %1 %2").arg(enter.isAccepted()).arg(enter.dropAction());
         QDragMoveEvent move(at + QPoint(1, 0), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                             Qt::NoModifier);
         move.setDropAction(action);
         QCoreApplication::sendEvent(w, &move);
+        w->repaint();
         outcome += QStringLiteral(" move %1 %2").arg(move.isAccepted()).arg(move.dropAction());
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         drop.setDropAction(action);
