@@ -1252,8 +1252,10 @@ void tst_LineEditor::pictures() {
 void tst_LineEditor::longText_data() {
     AddColumns();
     for (const Sample& sample : Samples()) {
+        // Half as long again as ours lays out whole, with stretches of its
+        // own on either side of the middle.
         QString text;
-        while (text.size() < 3000)
+        while (text.size() < 1600)
             text += sample.text + u' ';
         const int n = int(Graphemes(text));
         QTestEventList events;
