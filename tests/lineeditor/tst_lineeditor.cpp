@@ -1244,11 +1244,13 @@ void tst_LineEditor::pictures() {
 
 // A text longer than ours lays out whole: ours then lays out only a stretch
 // around the cursor, and must still move, select and edit as the stock line
-// edit does. The mouse is left out here: a stretch laid out on its own puts
-// its glyphs within a pixel of where the whole text has them, not exactly
-// there, and a click on a character's edge, or on the edge of a run of the
-// other direction, may then land on a neighbouring position (the long-text
-// tests bound that pixel).
+// edit does. The mouse is left out here, as is the picture: a stretch laid
+// out on its own puts its glyphs within a pixel of where the whole text has
+// them, not exactly there, so a click on a character's edge or on the edge
+// of a run of the other direction may land on a neighbouring position; and
+// after moves and edits in the middle of a long text, the scroll ours keeps
+// from one stretch to the next may differ from the stock line edit's by a
+// few characters.
 void tst_LineEditor::longText_data() {
     AddColumns();
     for (const Sample& sample : Samples()) {
