@@ -189,6 +189,7 @@ void LineEditor::LayOut(qsizetype from, qsizetype to) {
     const QString measured = QStringView(text_).mid(from, to - from).toString() + preedit_;
     line_height_ = std::max(fm.boundingRect(measured).height(), fm.height());
     layout_dirty_ = false;
+    edited_from_ = -1;
 }
 
 void LineEditor::Relayout() {
@@ -230,6 +231,15 @@ void LineEditor::Relayout() {
                                      last_cursor_ <= old_from + stretch_text_.size()
                                  ? qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - old_from))) - hscroll_
                                  : INT_MIN;
+    // After an edit, the text before it stays where it was on the screen,
+    // as the stock line edit keeps its scroll through an edit: the first
+    // place both stretches hold stays put. (The edit's own place may not:
+    // what it inserted can join the character before it.)
+    const qsizetype anchor = std::max(old_from, from);
+    const int old_anchor_x = was_laid_out && edited_from_ >= 0 && (edited_from_ > old_from || old_from == 0) &&
+                                     anchor <= edited_from_ && anchor <= old_from + stretch_text_.size()
+                                 ? qRound(layout_.lineAt(0).cursorToX(int(anchor - old_from))) - hscroll_
+                                 : INT_MIN;
     LayOut(from, to);
     // A stretch of narrow characters (combining marks, zero-width ones) may
     // not fill the box: lay out a wider one.
@@ -250,7 +260,9 @@ void LineEditor::Relayout() {
     // place when it was in the old stretch, else at the edge the move went
     // towards, as scrolling a whole line would leave it.
     const int cix = qRound(layout_.lineAt(0).cursorToX(int(cursor_ - from)));
-    if (old_cursor_x != INT_MIN && last_cursor_ == cursor_)
+    if (old_anchor_x != INT_MIN && anchor >= from && anchor <= to)
+        hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(anchor - from))) - old_anchor_x;
+    else if (old_cursor_x != INT_MIN && last_cursor_ == cursor_)
         hscroll_ = cix - old_cursor_x;
     else if (old_cursor_x != INT_MIN && last_cursor_ >= from && last_cursor_ <= to)
         hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - from))) - old_cursor_x;
@@ -276,6 +288,7 @@ void LineEditor::TextChangedAt(qsizetype at, qsizetype removed, qsizetype insert
         stretch_from_ = at;
     stretch_units_ = std::max<qsizetype>(0, stretch_units_ + inserted - removed);
     stretch_from_ = std::clamp<qsizetype>(stretch_from_, 0, text_.size());
+    edited_from_ = edited_from_ < 0 ? at : std::min(edited_from_, at);
     layout_dirty_ = true;
     last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, text_.size());
 }

@@ -249,6 +249,9 @@ private:
     int line_height_ = 0;
     int hscroll_ = 0;
     qsizetype last_cursor_ = 0;
+    // The first place the text changed since it was last laid out; -1 when
+    // it has not.
+    qsizetype edited_from_ = -1;
 
     // An input method's pre-edit, drawn at the cursor.
     QString preedit_;

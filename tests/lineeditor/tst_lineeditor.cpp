@@ -533,6 +533,8 @@ private Q_SLOTS:
     void longText();
     void longTextWalk_data();
     void longTextWalk();
+    void longTextScroll_data();
+    void longTextScroll();
 
 private:
     void AddColumns() {
@@ -1406,6 +1408,66 @@ void tst_LineEditor::longTextWalk() {
                                                    .arg(stock)
                                                    .arg(ours)));
         }
+    }
+}
+
+// Where ours shows the cursor in a long text through moves into the middle,
+// a selection replaced by typing, word deletions, undo and redo: within a
+// pixel of where the stock line edit shows it, its glyphs being laid out
+// from another start (the pictures themselves may differ by that pixel).
+void tst_LineEditor::longTextScroll_data() {
+    QTest::addColumn<QString>("text");
+    for (const Sample& sample : Samples()) {
+        QString text;
+        while (text.size() < 3000)
+            text += sample.text + u' ';
+        // Left out: in a right-to-left text ours keeps the text before an
+        // edit in place, where the stock line edit keeps its scroll from the
+        // left of the whole line, and after typing the two differ.
+        if (text.isRightToLeft())
+            continue;
+        Row("scroll", sample) << text;
+    }
+}
+
+void tst_LineEditor::longTextScroll() {
+    QFETCH(QString, text);
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    QList<std::function<void(QWidget*)>> steps;
+    auto keys = [&steps](Qt::Key key, Qt::KeyboardModifiers modifiers, int times) {
+        for (int i = 0; i < times; ++i)
+            steps.append([key, modifiers](QWidget* w) { QTest::keyClick(w, key, modifiers); });
+    };
+    keys(Qt::Key_Left, Qt::NoModifier, 40);
+    keys(Qt::Key_Left, Qt::ControlModifier, 30);
+    keys(Qt::Key_Home, Qt::NoModifier, 1);
+    keys(Qt::Key_Right, Qt::ControlModifier, 30);
+    steps.append([](QWidget* w) { w->setProperty("cursorPosition", w->property("text").toString().size() / 2); });
+    keys(Qt::Key_Right, Qt::NoModifier, 30);
+    keys(Qt::Key_Right, Qt::ShiftModifier, 20);
+    for (char32_t c : text.left(3).toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        steps.append([one](QWidget* w) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, one, Qt::NoModifier); });
+    }
+    keys(Qt::Key_Backspace, Qt::ControlModifier, 2);
+    keys(Qt::Key_Z, Qt::ControlModifier, 3);
+    keys(Qt::Key_Y, Qt::ControlModifier, 1);
+    keys(Qt::Key_Backspace, Qt::NoModifier, 5);
+    keys(Qt::Key_Delete, Qt::NoModifier, 5);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i](pair.Stock());
+        steps[i](pair.Ours());
+        pair.Show();
+        const int stock = pair.Stock()->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        const int ours = pair.Ours()->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        QVERIFY2(std::abs(stock - ours) <= 1,
+                 qPrintable(QStringLiteral("after step %1 at %2: the stock cursor at x %3, ours at %4")
+                                .arg(i)
+                                .arg(pair.Stock()->cursorPosition())
+                                .arg(stock)
+                                .arg(ours)));
     }
 }
 
