@@ -194,8 +194,10 @@ public:
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
         if (index == 0 && Edit()->hasSelectedText()) {
+            // The end is where the selected text ends, as Qt's own interface
+            // has it, also for a selection a redo left before the text.
             *start = Edit()->selectionStart();
-            *end = Edit()->selectionEnd();
+            *end = *start + std::min(Edit()->selectionEnd(), int(Edit()->text().size())) - std::max(*start, 0);
         }
     }
     int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }

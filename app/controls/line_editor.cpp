@@ -248,6 +248,7 @@ void LineEditor::LayOut(qsizetype from, qsizetype to) {
     const QString measured = QStringView(text_).mid(from, to - from).toString() + preedit_;
     line_height_ = std::max(fm.boundingRect(measured).height(), fm.height());
     layout_dirty_ = false;
+    edited_from_ = -1;
 }
 
 void LineEditor::Relayout() {
@@ -273,6 +274,15 @@ void LineEditor::Relayout() {
                                      last_cursor_ <= old_from + stretch_text_.size()
                                  ? qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - old_from))) - hscroll_
                                  : INT_MIN;
+    // After an edit, the text before it stays where it was on the screen,
+    // as the stock line edit keeps its scroll through an edit: the first
+    // place both stretches hold stays put. (The edit's own place may not:
+    // what it inserted can join the character before it.)
+    const qsizetype anchor = std::max(old_from, from);
+    const int old_anchor_x = was_laid_out && edited_from_ >= 0 && (edited_from_ > old_from || old_from == 0) &&
+                                     anchor <= edited_from_ && anchor <= old_from + stretch_text_.size()
+                                 ? qRound(layout_.lineAt(0).cursorToX(int(anchor - old_from))) - hscroll_
+                                 : INT_MIN;
     LayOut(from, to);
     // A stretch of narrow characters (combining marks, zero-width ones) may
     // not fill the box: lay out a wider one.
@@ -290,7 +300,9 @@ void LineEditor::Relayout() {
     // place when it was in the old stretch, else at the edge the move went
     // towards, as scrolling a whole line would leave it.
     const int cix = qRound(layout_.lineAt(0).cursorToX(int(cursor_ - from)));
-    if (old_cursor_x != INT_MIN && last_cursor_ == cursor_)
+    if (old_anchor_x != INT_MIN && anchor >= from && anchor <= to)
+        hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(anchor - from))) - old_anchor_x;
+    else if (old_cursor_x != INT_MIN && last_cursor_ == cursor_)
         hscroll_ = cix - old_cursor_x;
     else if (old_cursor_x != INT_MIN && last_cursor_ >= from && last_cursor_ <= to)
         hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - from))) - old_cursor_x;
@@ -416,6 +428,7 @@ void LineEditor::TextChangedAt(qsizetype at, qsizetype removed, qsizetype insert
         stretch_from_ = at;
     stretch_units_ = std::max<qsizetype>(0, stretch_units_ + inserted - removed);
     stretch_from_ = std::clamp<qsizetype>(stretch_from_, 0, text_.size());
+    edited_from_ = edited_from_ < 0 ? at : std::min(edited_from_, at);
     layout_dirty_ = true;
     last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, text_.size());
 }
@@ -528,11 +541,14 @@ void LineEditor::EnsureAround(qsizetype position) {
 int LineEditor::NextCursorPosition(int position) {
     if (position >= text_.size())
         return position;
-    EnsureAround(position);
+    // The stretch must hold the character after the position, not only the
+    // position: at its end the next character's cluster would be unknown.
+    EnsureAround(position + 1);
     const qsizetype end = stretch_from_ + stretch_text_.size();
     if (position >= stretch_from_ && position < end) {
         const qsizetype next = stretch_from_ + layout_.nextCursorPosition(int(position - stretch_from_));
-        if (next < end || end == text_.size())
+        // The stretch's edges never split a character, so its end is one.
+        if (next <= end)
             return int(next);
     }
     return std::min<int>(int(text_.size()), position + (text_[position].isHighSurrogate() ? 2 : 1));
@@ -541,11 +557,11 @@ int LineEditor::NextCursorPosition(int position) {
 int LineEditor::PreviousCursorPosition(int position) {
     if (position <= 0)
         return position;
-    EnsureAround(position);
+    EnsureAround(position - 1);
     const qsizetype end = stretch_from_ + stretch_text_.size();
     if (position > stretch_from_ && position <= end) {
         const qsizetype previous = stretch_from_ + layout_.previousCursorPosition(int(position - stretch_from_));
-        if (previous > stretch_from_ || stretch_from_ == 0)
+        if (previous >= stretch_from_)
             return int(previous);
     }
     return std::max(0, position - (text_[position - 1].isLowSurrogate() ? 2 : 1));
@@ -720,8 +736,12 @@ bool LineEditor::isRedoAvailable() const { return !read_only_ && undo_state_ < i
 
 void LineEditor::AddCommand(Command command) {
     history_.erase(history_.begin() + undo_state_, history_.end());
+    // The stock line edit records an insertion with the cursor already past
+    // its first character, and so the step's start, where a redo leaves the
+    // cursor, is there.
     if (separator_ && undo_state_ > 0 && history_[undo_state_ - 1].type != CommandType::Separator)
-        history_.push_back(Command{CommandType::Separator, cursor_, selection_start_, selection_end_, {}});
+        history_.push_back(Command{CommandType::Separator, command.type == CommandType::Insert ? command.pos + 1 : cursor_,
+                                   selection_start_, selection_end_, {}});
     separator_ = false;
     // A command that continues the last run joins it.
     if (!history_.empty() && command.Count() == 1) {
@@ -1046,10 +1066,11 @@ void LineEditor::FinishChange(bool edited) {
         // Listeners hear the text this change made, even when one of them
         // sets another while the signals are on their way.
         const QString actual = text_;
-        if (edited) {
-            edited_ = true;
+        // Editing is finished at the next focus out after any change, the
+        // program's own as well, as the stock line edit reports it.
+        edited_ = true;
+        if (edited)
             Q_EMIT textEdited(actual);
-        }
         Q_EMIT textChanged(actual);
         updateMicroFocus();
     }
@@ -1258,10 +1279,19 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
         window_to = text_.size();
     if (window_to < text_.size() && window_to > 0 && text_[window_to - 1].isHighSurrogate())
         ++window_to;
-    auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
+    // A redo can leave the cursor past the text's end or a selection from
+    // before its start, as the stock line edit's does; positions in a whole
+    // text are told as they are.
+    auto relative = [&](qsizetype p) {
+        if (window_from == 0 && window_to == text_.size())
+            return int(p);
+        return int(std::clamp(p, window_from, window_to) - window_from);
+    };
     switch (query) {
     case Qt::ImEnabled:
-        return isEnabled() && !read_only_;
+        // As the stock line edit answers; a read-only one turns input
+        // methods off by its attribute instead.
+        return isEnabled();
     case Qt::ImCursorRectangle:
         return cursorRect();
     case Qt::ImAnchorRectangle: {
@@ -1487,16 +1517,17 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
         if (!read_only_)
             del();
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        // A selection moves its cursor end by a word first, and what is then
+        // selected goes, as in the stock line edit: a selection made
+        // backwards from here may shrink to nothing and leave the text.
         if (!read_only_) {
-            if (!hasSelectedText())
-                cursorWordForward(true);
+            cursorWordForward(true);
             if (hasSelectedText())
                 del();
         }
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (!read_only_) {
-            if (!hasSelectedText())
-                cursorWordBackward(true);
+            cursorWordBackward(true);
             if (hasSelectedText())
                 del();
         }
@@ -1682,7 +1713,7 @@ void LineEditor::mousePressEvent(QMouseEvent* event) {
     const bool mark = event->modifiers() & Qt::ShiftModifier;
     const int x = event->position().toPoint().x();
     const int at = PositionAtX(x, false);
-    if (!mark && event->button() == Qt::LeftButton && InSelection(x)) {
+    if (!mark && drag_enabled_ && event->button() == Qt::LeftButton && InSelection(x)) {
         if (!drag_timer_.isActive())
             drag_timer_.start(QApplication::startDragTime(), this);
     } else {

@@ -32,6 +32,7 @@ class LineEditor : public QWidget {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
     Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition)
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(bool dragEnabled READ dragEnabled WRITE setDragEnabled)
     Q_PROPERTY(bool hasSelectedText READ hasSelectedText)
     Q_PROPERTY(QString selectedText READ selectedText)
     Q_PROPERTY(bool undoAvailable READ isUndoAvailable)
@@ -68,6 +69,11 @@ public:
 
     bool isReadOnly() const { return read_only_; }
     void setReadOnly(bool read_only);
+
+    // Whether a press in the selection starts dragging it away; off, as in
+    // the stock line edit, a press there places the cursor.
+    bool dragEnabled() const { return drag_enabled_; }
+    void setDragEnabled(bool enabled) { drag_enabled_ = enabled; }
 
     void setTextMargins(int left, int top, int right, int bottom);
     QMargins textMargins() const { return text_margins_; }
@@ -223,6 +229,7 @@ private:
     int selection_start_ = 0;
     int selection_end_ = 0;
     bool read_only_ = false;
+    bool drag_enabled_ = false;
     QMargins text_margins_;
 
     // The undo history: a list of runs of commands, the place of the present
@@ -261,6 +268,9 @@ private:
     int line_height_ = 0;
     int hscroll_ = 0;
     qsizetype last_cursor_ = 0;
+    // The first place the text changed since it was last laid out; -1 when
+    // it has not.
+    qsizetype edited_from_ = -1;
 
     // An input method's pre-edit, drawn at the cursor.
     QString preedit_;

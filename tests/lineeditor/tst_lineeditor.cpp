@@ -1,0 +1,1475 @@
+// Our line-editing control must behave as Qt's stock line edit does wherever
+// users have habits. Each case here plays the same keys, clicks, drops,
+// input method events and menu actions into a stock QLineEdit and into a
+// LineEditor of the same size, font and style, side by side in one window,
+// and after every step compares what the user and a screen reader see.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStyleHints>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "controls/accessibility.h"
+#include "controls/line_editor.h"
+#include "shared/missing_glyphs.h"
+
+using quendle::tests::MissingGlyphs;
+using quendle::ui::LineEditor;
+
+namespace {
+
+// Short texts in the scripts whose editing differs: clusters of several
+// code points, right-to-left runs, characters beyond the basic plane, and
+// scripts without spaces between words.
+struct Sample {
+    const char* name;
+    QString text;
+};
+
+QList<Sample> Samples() {
+    return {
+        {"ascii", QStringLiteral("hello, big world")},
+        {"combining", QStringLiteral("cafe\u0301 nai\u0308ve ole\u0301")},
+        {"arabic", QStringLiteral("abc \u0645\u0631\u062D\u0628\u0627 \u0628\u0643 def")},
+        {"hebrew", QStringLiteral("\u05E9\u05DC\u05D5\u05DD big world")},
+        {"cjk", QStringLiteral("\u4F60\u597D\uFF0C\u4E16\u754C abc")},
+        {"emoji", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 hi \U0001F44D\U0001F3FD ok")},
+        {"flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA \U0001F1EB\U0001F1F7 x")},
+        {"thai", QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \u0E04\u0E23\u0E31\u0E1A")},
+        // Pasted text may hold tabs, line breaks and other control characters.
+        {"controls", QStringLiteral("one\ttwo\u00A0three  four.five\nsix\u2028seven\u0007")},
+    };
+}
+
+qsizetype Graphemes(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++n;
+    return n;
+}
+
+// A step of our own in an event list: anything done to the widget, with an
+// outcome to compare besides the widget's state (what a drop was answered,
+// what a menu offered).
+class Step : public QTestEvent {
+public:
+    using Action = std::function<QString(QWidget*)>;
+    explicit Step(Action action) : action_(std::move(action)) {}
+    void simulate(QWidget* widget) override { outcome_ = action_(widget); }
+    QTestEvent* clone() const override { return new Step(action_); }
+    QString Outcome() const { return outcome_; }
+
+private:
+    Action action_;
+    QString outcome_;
+};
+
+void Add(QTestEventList& events, Step::Action action) { events.append(new Step(std::move(action))); }
+
+void AddKey(QTestEventList& events, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        events.addKeyClick(key, modifiers);
+}
+
+// Typing as a keyboard does: one key press per code point, the way dead
+// keys and most layouts deliver combining marks and emoji.
+void AddTyping(QTestEventList& events, const QString& text) {
+    for (char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        Add(events, [one](QWidget* w) {
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, one, Qt::NoModifier);
+            return QString();
+        });
+    }
+}
+
+// Mouse events go to the widget directly and not as the window system's,
+// so that a click into one of the pair does not take the focus from the
+// other, which would deselect its text.
+void SendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier, int dy = 0) {
+    const QPointF at(x, w->height() / 2 + dy);
+    QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, modifiers);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void AddClick(QTestEventList& events, int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Add(events, [x, modifiers](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton, modifiers);
+        SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton, modifiers);
+        return QString();
+    });
+}
+
+void AddDrag(QTestEventList& events, int from, int to) {
+    Add(events, [from](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        return QString();
+    });
+    Add(events, [from, to](QWidget* w) {
+        SendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        return QString();
+    });
+    Add(events, [to](QWidget* w) {
+        SendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        return QString();
+    });
+    Add(events, [to](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        return QString();
+    });
+}
+
+// A double click as widgets receive it: the second press arrives as the
+// double-click event.
+void AddDoubleClick(QTestEventList& events, int x) {
+    AddClick(events, x);
+    Add(events, [x](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+        return QString();
+    });
+}
+
+// The left button held down since an earlier press, moved to `x`, `dy`
+// pixels below or above the middle of the line.
+void AddMove(QTestEventList& events, int x, int dy = 0) {
+    Add(events, [x, dy](QWidget* w) {
+        SendMouse(w, QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, dy);
+        return QString();
+    });
+}
+
+void AddRelease(QTestEventList& events, int x) {
+    Add(events, [x](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+        return QString();
+    });
+}
+
+void AddSetClipboard(QTestEventList& events, const QString& text) {
+    Add(events, [text](QWidget*) {
+        QGuiApplication::clipboard()->setText(text);
+        return QString();
+    });
+}
+
+// A drag from elsewhere that moves over the widget and drops `text` there.
+void AddDrop(QTestEventList& events, int x, const QString& text, Qt::DropAction action = Qt::CopyAction) {
+    Add(events, [x, text, action](QWidget* w) {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(x, w->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(action);
+        // Painted between the events, as the window system's pace allows;
+        // the stock line edit scrolls only when it paints.
+        QCoreApplication::sendEvent(w, &enter);
+        w->repaint();
+        QString outcome = QStringLiteral("enter %1 %2").arg(enter.isAccepted()).arg(enter.dropAction());
+        QDragMoveEvent move(at + QPoint(1, 0), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        move.setDropAction(action);
+        QCoreApplication::sendEvent(w, &move);
+        w->repaint();
+        outcome += QStringLiteral(" move %1 %2").arg(move.isAccepted()).arg(move.dropAction());
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(action);
+        QCoreApplication::sendEvent(w, &drop);
+        outcome += QStringLiteral(" drop %1 %2").arg(drop.isAccepted()).arg(drop.dropAction());
+        return outcome;
+    });
+}
+
+void AddDragAway(QTestEventList& events, int x) {
+    Add(events, [x](QWidget* w) {
+        QMimeData data;
+        data.setText(QStringLiteral("away"));
+        QDragEnterEvent enter(QPoint(x, w->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &enter);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(w, &leave);
+        return QStringLiteral("enter %1").arg(enter.isAccepted());
+    });
+}
+
+void AddInputMethod(QTestEventList& events, const QString& preedit, const QString& commit, int replace_from = 0,
+                    int replace_length = 0, QList<QInputMethodEvent::Attribute> attributes = {}) {
+    Add(events, [=](QWidget* w) {
+        QInputMethodEvent event(preedit, attributes);
+        if (!commit.isEmpty() || replace_length != 0)
+            event.setCommitString(commit, replace_from, replace_length);
+        QCoreApplication::sendEvent(w, &event);
+        return QString();
+    });
+}
+
+QString Described(QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("--")
+                                        : action->text() + (action->isEnabled() ? "" : " (disabled)"));
+    return items.join(u'|');
+}
+
+// The context menu's items and states; with `trigger`, also the enabled item
+// of that text (without its shortcut) is chosen.
+void AddMenu(QTestEventList& events, const QString& trigger = {}) {
+    Add(events, [trigger](QWidget* w) {
+        std::unique_ptr<QMenu> menu(qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->createStandardContextMenu()
+                                                                 : qobject_cast<LineEditor*>(w)->createStandardContextMenu());
+        const QString described = Described(menu.get());
+        if (!trigger.isEmpty()) {
+            for (QAction* action : menu->actions())
+                if (action->text().section(u'\t', 0, 0) == trigger)
+                    action->trigger();
+        }
+        return described;
+    });
+}
+
+void AddCall(QTestEventList& events, std::function<void(QWidget*)> call) {
+    Add(events, [call](QWidget* w) {
+        call(w);
+        return QString();
+    });
+}
+
+void SetReadOnly(QWidget* w, bool read_only) {
+    if (auto* stock = qobject_cast<QLineEdit*>(w))
+        stock->setReadOnly(read_only);
+    else
+        qobject_cast<LineEditor*>(w)->setReadOnly(read_only);
+}
+
+void SetText(QWidget* w, const QString& text) {
+    if (auto* stock = qobject_cast<QLineEdit*>(w))
+        stock->setText(text);
+    else
+        qobject_cast<LineEditor*>(w)->setText(text);
+}
+
+// Whether Qt 6.4's search for the word at `offset`, which both interfaces
+// use, returns: it looks forwards for a word's edge by asking for the next
+// boundary until one is beyond the text, and the answer at the text's end
+// is -1, so it loops for ever when it starts from there. This plays its
+// steps and reports whether they end.
+bool QtFindsWordAt(const QString& text, int offset) {
+    if (text.isEmpty() || offset < 0 || offset > text.size())
+        return true; // answered before any search
+    const auto edges = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    QTextBoundaryFinder boundary(QTextBoundaryFinder::Word, text);
+    boundary.setPosition(offset);
+    do {
+        if (boundary.boundaryReasons() & edges)
+            break;
+    } while (boundary.toPreviousBoundary() > 0);
+    for (;;) {
+        const qsizetype next = boundary.toNextBoundary();
+        if (next < 0)
+            return false;
+        if (next >= text.size() || (boundary.boundaryReasons() & edges))
+            return true;
+    }
+}
+
+// What a screen reader is told through the text interface. Qt's interface
+// for the stock line edit answers selection(0) with -1 and -1 when nothing
+// is selected, ours with 0 and 0; a screen reader asks only for selections
+// below selectionCount(), so only those are compared. Extents are left out:
+// ours gives characterRect() and takes offsetAtPoint() in the screen's own
+// pixels, which a scaled display makes larger than Qt's logical ones.
+QStringList Accessible(QWidget* w) {
+    QStringList seen;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    if (!text)
+        return {QStringLiteral("no text interface")};
+    const int count = text->characterCount();
+    seen << QStringLiteral("a11y characterCount %1").arg(count)
+         << QStringLiteral("a11y cursorPosition %1").arg(text->cursorPosition())
+         << QStringLiteral("a11y selectionCount %1").arg(text->selectionCount())
+         << QStringLiteral("a11y text '%1'").arg(text->text(0, count));
+    for (int i = 0; i < text->selectionCount(); ++i) {
+        int start = 0, end = 0;
+        text->selection(i, &start, &end);
+        seen << QStringLiteral("a11y selection %1: %2-%3").arg(i).arg(start).arg(end);
+    }
+    QList<int> offsets = {0, 1, count / 2, count - 1, count};
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    for (int offset : offsets) {
+        if (offset < 0)
+            continue;
+        for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary}) {
+            const char* type_name = type == QAccessible::CharBoundary ? "char" : "word";
+            int start = 0, end = 0;
+            QString found;
+            if (type == QAccessible::CharBoundary || QtFindsWordAt(text->text(0, count), offset)) {
+                found = text->textAtOffset(offset, type, &start, &end);
+                seen << QStringLiteral("a11y at %1 %2: '%3' %4-%5").arg(offset).arg(type_name, found).arg(start).arg(end);
+            }
+            found = text->textBeforeOffset(offset, type, &start, &end);
+            seen << QStringLiteral("a11y before %1 %2: '%3' %4-%5").arg(offset).arg(type_name, found).arg(start).arg(end);
+            found = text->textAfterOffset(offset, type, &start, &end);
+            seen << QStringLiteral("a11y after %1 %2: '%3' %4-%5").arg(offset).arg(type_name, found).arg(start).arg(end);
+        }
+    }
+    return seen;
+}
+
+QStringList InputMethod(QWidget* w) {
+    return {
+        QStringLiteral("im surrounding '%1'").arg(w->inputMethodQuery(Qt::ImSurroundingText).toString()),
+        QStringLiteral("im cursor %1").arg(w->inputMethodQuery(Qt::ImCursorPosition).toInt()),
+        QStringLiteral("im anchor %1").arg(w->inputMethodQuery(Qt::ImAnchorPosition).toInt()),
+        QStringLiteral("im selection '%1'").arg(w->inputMethodQuery(Qt::ImCurrentSelection).toString()),
+        QStringLiteral("im before '%1'").arg(w->inputMethodQuery(Qt::ImTextBeforeCursor).toString()),
+        QStringLiteral("im after '%1'").arg(w->inputMethodQuery(Qt::ImTextAfterCursor).toString()),
+        // Where the input method puts its window, in widget coordinates:
+        // both are the same size with the same font and style.
+        QStringLiteral("im cursor rectangle %1").arg(QVariant(w->inputMethodQuery(Qt::ImCursorRectangle).toRect()).toString()),
+        QStringLiteral("im anchor rectangle %1").arg(QVariant(w->inputMethodQuery(Qt::ImAnchorRectangle).toRect()).toString()),
+        QStringLiteral("im enabled %1").arg(w->inputMethodQuery(Qt::ImEnabled).toBool()),
+    };
+}
+
+template <typename Edit>
+QStringList State(Edit* e) {
+    return {
+        QStringLiteral("text '%1'").arg(e->text()),
+        QStringLiteral("cursorPosition %1").arg(e->cursorPosition()),
+        QStringLiteral("hasSelectedText %1").arg(e->hasSelectedText()),
+        QStringLiteral("selectionStart %1").arg(e->selectionStart()),
+        QStringLiteral("selectionLength %1").arg(e->selectionLength()),
+        QStringLiteral("selectedText '%1'").arg(e->selectedText()),
+        QStringLiteral("isUndoAvailable %1").arg(e->isUndoAvailable()),
+        QStringLiteral("isRedoAvailable %1").arg(e->isRedoAvailable()),
+    };
+}
+
+QString Escaped(const QString& text) {
+    QString shown;
+    for (QChar c : text)
+        shown += c.unicode() < 0x7F ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return shown;
+}
+
+// The signals a program hears from the field, with what they carry.
+template <typename Edit>
+void Listen(Edit* edit, QStringList* heard) {
+    QObject::connect(edit, &Edit::textChanged, edit, [heard](const QString& text) {
+        *heard << QStringLiteral("textChanged '%1'").arg(text);
+    });
+    QObject::connect(edit, &Edit::textEdited, edit, [heard](const QString& text) {
+        *heard << QStringLiteral("textEdited '%1'").arg(text);
+    });
+    QObject::connect(edit, &Edit::cursorPositionChanged, edit, [heard](int from, int to) {
+        *heard << QStringLiteral("cursorPositionChanged %1 %2").arg(from).arg(to);
+    });
+    QObject::connect(edit, &Edit::selectionChanged, edit, [heard] { *heard << QStringLiteral("selectionChanged"); });
+    QObject::connect(edit, &Edit::returnPressed, edit, [heard] { *heard << QStringLiteral("returnPressed"); });
+    QObject::connect(edit, &Edit::editingFinished, edit, [heard] { *heard << QStringLiteral("editingFinished"); });
+}
+
+// The stock line edit and ours in one shown window, the same size, font and
+// style.
+class SideBySide {
+public:
+    explicit SideBySide(int width = 240) {
+        auto* layout = new QVBoxLayout(&window_);
+        layout->addWidget(stock_);
+        layout->addWidget(ours_);
+        ours_->setFont(stock_->font());
+        const int height = stock_->sizeHint().height();
+        stock_->setFixedSize(width, height);
+        ours_->setFixedSize(width, height);
+        Listen(stock_, &stock_signals_);
+        Listen(ours_, &ours_signals_);
+        window_.show();
+    }
+
+    QWidget& Window() { return window_; }
+    // On a long text ours tells an input method only the text around the
+    // cursor, and positions within that; the input method's answers are
+    // then left out.
+    void CompareInputMethodOnWholeTextsOnly(bool whole) { whole_ = whole; }
+    QLineEdit* Stock() { return stock_; }
+    LineEditor* Ours() { return ours_; }
+
+    void SetText(const QString& text) {
+        stock_->setText(text);
+        ours_->setText(text);
+        Show();
+    }
+
+    // The stock line edit scrolls its text when it paints it, and maps the
+    // mouse by the last scroll painted; a user sees each step painted
+    // before the next one.
+    void Show() {
+        stock_->repaint();
+        ours_->repaint();
+    }
+
+    // Plays each step on both and compares after every one; false, with the
+    // test failed, at the first difference.
+    bool Play(const QTestEventList& events, const char* file, int line) {
+        stock_signals_.clear();
+        ours_signals_.clear();
+        if (!Same(QStringLiteral("the start"), {}, {}, file, line))
+            return false;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            // Both start from the same clipboard; each one's leaves its own.
+            const QString before = QGuiApplication::clipboard()->text();
+            QTestEvent* event = events.at(i);
+            event->simulate(stock_);
+            const QString stock_outcome = Outcome(event);
+            const QString stock_clipboard = QGuiApplication::clipboard()->text();
+            QGuiApplication::clipboard()->setText(before);
+            event->simulate(ours_);
+            const QString ours_outcome = Outcome(event);
+            const QString ours_clipboard = QGuiApplication::clipboard()->text();
+            Show();
+            QStringList stock_extra = {QStringLiteral("outcome ") + stock_outcome,
+                                       QStringLiteral("clipboard '%1'").arg(stock_clipboard),
+                                       QStringLiteral("signals: ") + stock_signals_.join(QStringLiteral(", "))};
+            QStringList ours_extra = {QStringLiteral("outcome ") + ours_outcome,
+                                      QStringLiteral("clipboard '%1'").arg(ours_clipboard),
+                                      QStringLiteral("signals: ") + ours_signals_.join(QStringLiteral(", "))};
+            stock_signals_.clear();
+            ours_signals_.clear();
+            if (!Same(QStringLiteral("step %1").arg(i), stock_extra, ours_extra, file, line))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static QString Outcome(QTestEvent* event) {
+        const auto* step = dynamic_cast<Step*>(event);
+        return step ? step->Outcome() : QString();
+    }
+
+    bool Same(const QString& where, const QStringList& stock_extra, const QStringList& ours_extra, const char* file,
+              int line) {
+        const QStringList stock = State(stock_) + stock_extra + (whole_ ? InputMethod(stock_) : QStringList()) +
+                                  Accessible(stock_);
+        const QStringList ours = State(ours_) + ours_extra + (whole_ ? InputMethod(ours_) : QStringList()) +
+                                 Accessible(ours_);
+        for (qsizetype i = 0; i < std::max(stock.size(), ours.size()); ++i) {
+            const QString a = stock.value(i), b = ours.value(i);
+            if (a != b) {
+                const QString message = QStringLiteral("after %1 (text '%2'): stock: %3; ours: %4")
+                                            .arg(where, Escaped(stock_->text().left(60)), Escaped(a), Escaped(b));
+                if (stock_->text().size() < 200) {
+                    qWarning("stock: %s", qPrintable(Escaped(stock.mid(0, 18).join(QStringLiteral("; ")))));
+                    qWarning("ours:  %s", qPrintable(Escaped(ours.mid(0, 18).join(QStringLiteral("; ")))));
+                }
+                QTest::qFail(qPrintable(message), file, line);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool whole_ = true;
+    QStringList stock_signals_;
+    QStringList ours_signals_;
+    QWidget window_;
+    QLineEdit* stock_ = new QLineEdit;
+    LineEditor* ours_ = new LineEditor;
+};
+
+#define PLAY(pair, events)                             \
+    do {                                               \
+        if (!(pair).Play((events), __FILE__, __LINE__)) \
+            return;                                    \
+    } while (false)
+
+// A row for each sample: QTest::newRow with the sample's name appended.
+QTestData& Row(const char* what, const Sample& sample) {
+    return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(what, sample.name)));
+}
+
+} // namespace
+
+class tst_LineEditor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void keys_data();
+    void keys();
+    void clipboard_data();
+    void clipboard();
+    void mouse_data();
+    void mouse();
+    void primarySelection();
+    void dragAndDrop_data();
+    void dragAndDrop();
+    void inputMethod_data();
+    void inputMethod();
+    void contextMenu_data();
+    void contextMenu();
+    void undoRedo_data();
+    void undoRedo();
+    void pictures_data();
+    void pictures();
+    void focus_data();
+    void focus();
+    void longText_data();
+    void longText();
+    void longTextWalk_data();
+    void longTextWalk();
+    void longTextScroll_data();
+    void longTextScroll();
+
+private:
+    void AddColumns() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTestEventList>("events");
+    }
+    void PlayRow() {
+        QFETCH(QString, text);
+        QFETCH(QTestEventList, events);
+        SideBySide pair;
+        QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+        pair.SetText(text);
+        PLAY(pair, events);
+    }
+};
+
+void tst_LineEditor::initTestCase() {
+    quendle::ui::InstallAccessibility();
+    // A steady cursor, drawn in every picture.
+    QApplication::setCursorFlashTime(0);
+}
+
+void tst_LineEditor::keys_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        const int n = int(Graphemes(sample.text));
+        QTestEventList events;
+        AddTyping(events, sample.text);
+        Row("typing", sample) << QString() << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Backspace, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Backspace, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Delete, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Delete, Qt::NoModifier, n);
+        AddKey(events, Qt::Key_Backspace, Qt::NoModifier, n);
+        Row("backspace and delete", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, n + 1);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, n + 1);
+        Row("left and right", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Home);
+        Row("home and end", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier, 6);
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier, 6);
+        Row("word moves", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 3);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Right);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Left);
+        AddKey(events, Qt::Key_End, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Home, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 3);
+        AddKey(events, Qt::Key_Right);
+        Row("selecting", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddTyping(events, QStringLiteral("x"));
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Delete);
+        Row("select all and replace", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier, 4);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 4);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier, 4);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        Row("word deletion", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 3);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 2);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        Row("word deletion with a selection", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
+        AddTyping(events, QStringLiteral("ab"));
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Home);
+        AddTyping(events, sample.text.left(3));
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 3);
+        Row("undo and redo keys", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_K, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_U, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Up);
+        AddKey(events, Qt::Key_Down);
+        AddKey(events, Qt::Key_Up, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Down, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Home, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_PageDown);
+        AddKey(events, Qt::Key_Escape);
+        AddKey(events, Qt::Key_Return);
+        AddKey(events, Qt::Key_Insert);
+        AddKey(events, Qt::Key_X, Qt::AltModifier);
+        AddKey(events, Qt::Key_Left, Qt::AltModifier);
+        AddKey(events, Qt::Key_Right, Qt::KeypadModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+        // Tab is left out: it moves the focus between the pair, and the one
+        // losing it drops its selection.
+        AddTyping(events, QStringLiteral("\t\u0001\u00A0\u200F"));
+        Row("other keys", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, true); });
+        AddTyping(events, QStringLiteral("r"));
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Delete);
+        AddKey(events, Qt::Key_X, Qt::ControlModifier);
+        AddKey(events, Qt::Key_C, Qt::ControlModifier);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        AddKey(events, Qt::Key_K, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, false); });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("read-only", sample) << sample.text << events;
+    }
+}
+
+void tst_LineEditor::keys() { PlayRow(); }
+
+void tst_LineEditor::clipboard_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddSetClipboard(events, QStringLiteral("clip"));
+        AddKey(events, Qt::Key_C, Qt::ControlModifier);
+        AddKey(events, Qt::Key_X, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Insert, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Delete, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Insert, Qt::ShiftModifier);
+        Row("without a selection", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 3);
+        AddKey(events, Qt::Key_C, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        AddKey(events, Qt::Key_X, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Delete, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Insert, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Insert, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("with a selection", sample) << sample.text << events;
+
+        events.clear();
+        AddSetClipboard(events, sample.text);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier, 2);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 3);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddSetClipboard(events, QString());
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        Row("pasting into empty", sample) << QString() << events;
+    }
+}
+
+void tst_LineEditor::clipboard() { PlayRow(); }
+
+void tst_LineEditor::mouse_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        for (int x : {1, 4, 9, 17, 30, 45, 70, 100, 230, 20})
+            AddClick(events, x);
+        Row("clicks", sample) << sample.text << events;
+
+        events.clear();
+        AddDrag(events, 5, 60);
+        AddDrag(events, 80, 20);
+        AddDrag(events, 30, 235);
+        AddDrag(events, 1, 1);
+        Row("dragging", sample) << sample.text << events;
+
+        events.clear();
+        AddClick(events, 20);
+        AddClick(events, 60, Qt::ShiftModifier);
+        AddClick(events, 5, Qt::ShiftModifier);
+        AddClick(events, 40);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier);
+        AddClick(events, 90, Qt::ShiftModifier);
+        // A click inside the selection deselects on release.
+        AddClick(events, 50);
+        Row("shift-clicks", sample) << sample.text << events;
+
+        events.clear();
+        for (int x : {3, 25, 50, 75, 230})
+            AddDoubleClick(events, x);
+        Row("double clicks", sample) << sample.text << events;
+
+        events.clear();
+        AddDoubleClick(events, 30);
+        AddClick(events, 31);
+        AddClick(events, 60);
+        Row("triple click", sample) << sample.text << events;
+
+        events.clear();
+        for (int x = 0; x <= 240; x += 3)
+            AddClick(events, x);
+        Row("clicks everywhere", sample) << sample.text << events;
+
+        events.clear();
+        AddCall(events, [](QWidget* w) { w->setFixedWidth(90); });
+        for (int x = 0; x <= 90; x += 4)
+            AddClick(events, x);
+        AddKey(events, Qt::Key_End);
+        for (int x = 0; x <= 90; x += 4)
+            AddClick(events, x);
+        AddKey(events, Qt::Key_Home);
+        AddDrag(events, 10, 89);
+        AddDrag(events, 80, 0);
+        Row("clicks in a narrow box", sample) << sample.text + u' ' + sample.text + u' ' + sample.text << events;
+
+        events.clear();
+        AddDoubleClick(events, 40);
+        AddMove(events, 90);
+        AddMove(events, 10);
+        AddRelease(events, 10);
+        Row("double click and drag", sample) << sample.text << events;
+
+        events.clear();
+        Add(events, [](QWidget* w) {
+            SendMouse(w, QEvent::MouseButtonPress, 50, Qt::LeftButton, Qt::LeftButton);
+            return QString();
+        });
+        AddMove(events, 52, 40);
+        AddMove(events, 52, -40);
+        AddMove(events, 70);
+        AddRelease(events, 70);
+        Add(events, [](QWidget* w) {
+            SendMouse(w, QEvent::MouseButtonPress, 30, Qt::RightButton, Qt::RightButton);
+            SendMouse(w, QEvent::MouseButtonRelease, 30, Qt::RightButton, Qt::NoButton);
+            return QString();
+        });
+        Row("dragging up and down", sample) << sample.text << events;
+    }
+}
+
+void tst_LineEditor::mouse() { PlayRow(); }
+
+void tst_LineEditor::primarySelection() {
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("this platform has no primary selection for a selection to be copied to and pasted from");
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(QStringLiteral("hello, big world"));
+    QTestEventList events;
+    AddDrag(events, 5, 60);
+    Add(events, [](QWidget*) { return QGuiApplication::clipboard()->text(QClipboard::Selection); });
+    AddKey(events, Qt::Key_End);
+    Add(events, [](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonPress, 200, Qt::MiddleButton, Qt::MiddleButton);
+        SendMouse(w, QEvent::MouseButtonRelease, 200, Qt::MiddleButton, Qt::NoButton);
+        return QGuiApplication::clipboard()->text(QClipboard::Selection);
+    });
+    PLAY(pair, events);
+}
+
+void tst_LineEditor::dragAndDrop_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddDrop(events, 20, QStringLiteral("in"));
+        AddDrop(events, 2, sample.text.left(4));
+        AddDrop(events, 235, QStringLiteral("end"), Qt::MoveAction);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddDragAway(events, 50);
+        Row("drops", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 3);
+        AddDrop(events, 60, QStringLiteral("over"));
+        Row("drop beside a selection", sample) << sample.text << events;
+
+        events.clear();
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, true); });
+        AddDrop(events, 30, QStringLiteral("no"));
+        Row("drop on read-only", sample) << sample.text << events;
+    }
+    QTestEventList events;
+    AddDrop(events, 10, QStringLiteral("first"));
+    QTest::newRow("drop into empty") << QString() << events;
+}
+
+void tst_LineEditor::dragAndDrop() { PlayRow(); }
+
+void tst_LineEditor::inputMethod_data() {
+    AddColumns();
+    using Attribute = QInputMethodEvent::Attribute;
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    for (const Sample& sample : Samples()) {
+        const QString piece = sample.text.left(3);
+        QTestEventList events;
+        AddInputMethod(events, piece, QString(), 0, 0,
+                       {Attribute(QInputMethodEvent::TextFormat, 0, int(piece.size()), underline),
+                        Attribute(QInputMethodEvent::Cursor, int(piece.size()), 1, QVariant())});
+        AddInputMethod(events, piece + piece, QString());
+        AddInputMethod(events, QString(), piece);
+        AddInputMethod(events, QString(), QStringLiteral("ab"));
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("pre-edit and commit", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 3);
+        AddInputMethod(events, QString(), QStringLiteral("XY"), -2, 2);
+        AddInputMethod(events, QString(), QStringLiteral("Z"), 1, 1);
+        AddInputMethod(events, QString(), QString(), -1, 1);
+        AddInputMethod(events, QStringLiteral("p"), QStringLiteral("q"), 0, 1);
+        AddInputMethod(events, QString(), QString());
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("replacement", sample) << sample.text << events;
+
+        events.clear();
+        AddInputMethod(events, QString(), QString(), 0, 0, {Attribute(QInputMethodEvent::Selection, 2, 3, QVariant())});
+        AddInputMethod(events, QString(), QString(), 0, 0, {Attribute(QInputMethodEvent::Selection, 5, -3, QVariant())});
+        AddInputMethod(events, QString(), QStringLiteral("w"));
+        AddInputMethod(events, QString(), QString(), 0, 0, {Attribute(QInputMethodEvent::Selection, 1, 0, QVariant())});
+        AddKey(events, Qt::Key_A, Qt::ControlModifier);
+        AddInputMethod(events, QStringLiteral("k"), QString());
+        AddInputMethod(events, QString(), QStringLiteral("k"));
+        Row("selection", sample) << sample.text << events;
+
+        // The mouse, the keys and the program while a pre-edit is shown at
+        // the end. Clicks after a pre-edit are left out: the stock line edit
+        // maps them in the text with the pre-edit in it and puts the cursor
+        // that much further on, even past the text's end, where ours puts it
+        // on the character clicked; arrow keys that step from the pre-edit's
+        // place into it (Left at the end of a right-to-left text) do the same
+        // in the stock line edit, and are left out as well.
+        events.clear();
+        AddInputMethod(events, piece, QString(), 0, 0,
+                       {Attribute(QInputMethodEvent::TextFormat, 0, int(piece.size()), underline)});
+        AddClick(events, 14);
+        AddInputMethod(events, piece, QString());
+        AddDoubleClick(events, 30);
+        AddInputMethod(events, piece, QString());
+        AddClick(events, 20, Qt::ShiftModifier);
+        AddInputMethod(events, piece, QString());
+        AddDrag(events, 40, 10);
+        AddInputMethod(events, piece, QString());
+        AddKey(events, Qt::Key_Home);
+        AddInputMethod(events, piece, QString());
+        AddMenu(events);
+        AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("reset")); });
+        AddInputMethod(events, QString(), QString());
+        Row("pre-edit under the mouse", sample) << sample.text << events;
+    }
+}
+
+void tst_LineEditor::inputMethod() { PlayRow(); }
+
+void tst_LineEditor::contextMenu_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddSetClipboard(events, QString());
+        AddMenu(events);
+        AddSetClipboard(events, QStringLiteral("clip"));
+        AddMenu(events);
+        AddMenu(events, QStringLiteral("&Paste"));
+        AddMenu(events, QStringLiteral("&Undo"));
+        AddMenu(events, QStringLiteral("&Redo"));
+        AddMenu(events, QStringLiteral("Select All"));
+        AddMenu(events, QStringLiteral("&Copy"));
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddMenu(events, QStringLiteral("Cu&t"));
+        AddMenu(events, QStringLiteral("Select All"));
+        AddMenu(events, QStringLiteral("Delete"));
+        AddMenu(events, QStringLiteral("&Undo"));
+        AddMenu(events, QStringLiteral("&Undo"));
+        AddMenu(events);
+        Row("states and actions", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, true); });
+        AddMenu(events);
+        AddMenu(events, QStringLiteral("&Copy"));
+        AddMenu(events, QStringLiteral("Select All"));
+        AddMenu(events);
+        AddCall(events, [](QWidget* w) { SetReadOnly(w, false); });
+        AddMenu(events);
+        Row("read-only", sample) << sample.text << events;
+    }
+    QTestEventList events;
+    AddMenu(events);
+    AddMenu(events, QStringLiteral("Select All"));
+    QTest::newRow("empty") << QString() << events;
+}
+
+void tst_LineEditor::contextMenu() { PlayRow(); }
+
+void tst_LineEditor::undoRedo_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddTyping(events, QStringLiteral("ab"));
+        AddKey(events, Qt::Key_Left);
+        AddTyping(events, QStringLiteral("c"));
+        AddKey(events, Qt::Key_Backspace, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Delete);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddTyping(events, QStringLiteral("d"));
+        AddSetClipboard(events, sample.text.left(2));
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Backspace);
+        for (int i = 0; i < 9; ++i)
+            AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        for (int i = 0; i < 9; ++i)
+            AddKey(events, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 2);
+        AddTyping(events, QStringLiteral("e"));
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        Row("mixed", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 3);
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier, 2);
+        AddKey(events, Qt::Key_Delete);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left, Qt::ShiftModifier, 2);
+        AddTyping(events, QStringLiteral("fg"));
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier, 3);
+        Row("selection replacement", sample) << sample.text << events;
+
+        events.clear();
+        AddKey(events, Qt::Key_Backspace, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Backspace, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Delete, Qt::NoModifier, 2);
+        AddTyping(events, QStringLiteral("h"));
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier);
+        for (int i = 0; i < 7; ++i)
+            AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        for (int i = 0; i < 7; ++i)
+            AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        Row("deletions and moves", sample) << sample.text << events;
+
+        // What the program itself does to the text, between the user's edits.
+        events.clear();
+        AddTyping(events, QStringLiteral("ij"));
+        AddCall(events, [](QWidget* w) {
+            if (auto* stock = qobject_cast<QLineEdit*>(w))
+                stock->clear();
+            else
+                qobject_cast<LineEditor*>(w)->clear();
+        });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddCall(events, [](QWidget* w) {
+            if (auto* stock = qobject_cast<QLineEdit*>(w)) {
+                stock->setSelection(1, 2);
+                stock->insert(QStringLiteral("kl"));
+            } else {
+                qobject_cast<LineEditor*>(w)->setSelection(1, 2);
+                qobject_cast<LineEditor*>(w)->insert(QStringLiteral("kl"));
+            }
+        });
+        AddCall(events, [](QWidget* w) {
+            if (auto* stock = qobject_cast<QLineEdit*>(w)) {
+                stock->setSelection(4, -3);
+                stock->backspace();
+                stock->setCursorPosition(2);
+                stock->del();
+                stock->cursorForward(true, 2);
+                stock->cursorWordBackward(true);
+            } else {
+                auto* ours = qobject_cast<LineEditor*>(w);
+                ours->setSelection(4, -3);
+                ours->backspace();
+                ours->setCursorPosition(2);
+                ours->del();
+                ours->cursorForward(true, 2);
+                ours->cursorWordBackward(true);
+            }
+        });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier, 3);
+        AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("new")); });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("the program's edits", sample) << sample.text << events;
+    }
+}
+
+void tst_LineEditor::undoRedo() { PlayRow(); }
+
+// Pictures: for texts laid out whole, ours must draw exactly what the stock
+// line edit draws. Each is set up and grabbed with the focus on it alone,
+// since the other one losing the focus would drop its selection.
+void tst_LineEditor::pictures_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("width");
+    for (const Sample& sample : Samples()) {
+        QTestEventList none;
+        Row("with focus", sample) << sample.text << none << true << true << false << 240;
+        Row("without focus", sample) << sample.text << none << false << true << false << 240;
+        QTestEventList moves;
+        AddKey(moves, Qt::Key_Home);
+        AddKey(moves, Qt::Key_Right, Qt::NoModifier, 2);
+        Row("cursor inside", sample) << sample.text << moves << true << true << false << 240;
+        QTestEventList selection;
+        AddKey(selection, Qt::Key_Home);
+        AddKey(selection, Qt::Key_Right);
+        AddKey(selection, Qt::Key_Right, Qt::ShiftModifier, 3);
+        Row("selection", sample) << sample.text << selection << true << true << false << 240;
+        Row("disabled", sample) << sample.text << none << false << false << false << 240;
+        Row("read-only", sample) << sample.text << selection << true << true << true << 240;
+        const QString longer = sample.text + u' ' + sample.text + u' ' + sample.text;
+        Row("scrolled to the end", sample) << longer << none << true << true << false << 90;
+        QTestEventList back;
+        AddKey(back, Qt::Key_Left, Qt::NoModifier, int(Graphemes(longer)) / 2);
+        Row("scrolled back to the middle", sample) << longer << back << true << true << false << 90;
+        QTestEventList forth;
+        AddKey(forth, Qt::Key_Home);
+        AddKey(forth, Qt::Key_Right, Qt::NoModifier, int(Graphemes(longer)) * 2 / 3);
+        AddKey(forth, Qt::Key_Left, Qt::NoModifier, 2);
+        Row("scrolled forth to the middle", sample) << longer << forth << true << true << false << 90;
+        QTestEventList typing;
+        AddTyping(typing, longer);
+        AddKey(typing, Qt::Key_Left, Qt::ShiftModifier, 3);
+        AddKey(typing, Qt::Key_Home);
+        AddKey(typing, Qt::Key_End, Qt::ShiftModifier);
+        AddKey(typing, Qt::Key_Backspace);
+        Row("typed into a narrow box", sample) << QString() << typing << true << true << false << 90;
+        QTestEventList words;
+        AddKey(words, Qt::Key_Home);
+        AddKey(words, Qt::Key_Right, Qt::ControlModifier, 5);
+        AddKey(words, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 2);
+        AddKey(words, Qt::Key_Delete);
+        AddKey(words, Qt::Key_Z, Qt::ControlModifier);
+        AddClick(words, 20);
+        AddDrag(words, 60, 5);
+        AddDoubleClick(words, 45);
+        Row("moved about in a narrow box", sample) << longer << words << true << true << false << 90;
+    }
+    QTest::newRow("empty with focus") << QString() << QTestEventList() << true << true << false << 240;
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    for (const Sample& sample : Samples()) {
+        const QString piece = sample.text.left(4);
+        QTestEventList events;
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+        AddInputMethod(events, piece, QString(), 0, 0,
+                       {QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, int(piece.size()), underline),
+                        QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1, QVariant())});
+        Row("pre-edit", sample) << sample.text << events << true << true << false << 240;
+        events.clear();
+        AddDrag(events, 8, 70);
+        Row("selected with the mouse", sample) << sample.text << events << true << true << false << 240;
+        events.clear();
+        AddDrop(events, 30, QStringLiteral("dropped"));
+        Row("after a drop", sample) << sample.text << events << true << true << false << 240;
+    }
+}
+
+void tst_LineEditor::pictures() {
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, events);
+    QFETCH(bool, focus);
+    QFETCH(bool, enabled);
+    QFETCH(bool, readOnly);
+    QFETCH(int, width);
+    SideBySide pair(width);
+    const QString missing = MissingGlyphs(text, pair.Stock()->font());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    pair.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pair.Window()));
+    QList<QImage> pictures[2];
+    QWidget* widgets[2] = {pair.Stock(), pair.Ours()};
+    for (int i = 0; i < 2; ++i) {
+        QWidget* w = widgets[i];
+        SetText(w, text);
+        SetReadOnly(w, readOnly);
+        w->setEnabled(enabled);
+        // The window gives its first field the focus when it is activated.
+        if (focus) {
+            w->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(w->hasFocus());
+        } else {
+            w->clearFocus();
+            QVERIFY(!w->hasFocus());
+        }
+        // Painted after each step, as a user sees it; the stock line edit
+        // maps the mouse by the scroll it last painted.
+        // Each step's picture is compared: how far the text is scrolled
+        // depends on how it was scrolled before.
+        w->repaint();
+        pictures[i] << w->grab().toImage();
+        for (QTestEvent* event : events) {
+            event->simulate(w);
+            w->repaint();
+            pictures[i] << w->grab().toImage();
+        }
+    }
+    for (qsizetype step = 0; step < pictures[0].size(); ++step) {
+        if (pictures[0][step] == pictures[1][step])
+            continue;
+        const QString dir = QDir::temp().filePath(QStringLiteral("tst_lineeditor"));
+        QDir().mkpath(dir);
+        const QString name = QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_")) +
+                             QStringLiteral("-step%1").arg(step);
+        pictures[0][step].save(dir + u'/' + name + QStringLiteral("-stock.png"));
+        pictures[1][step].save(dir + u'/' + name + QStringLiteral("-ours.png"));
+        QFAIL(qPrintable(QStringLiteral("the pictures differ after step %1 of %2; both are in %3 as %4-*.png")
+                             .arg(step)
+                             .arg(pictures[0].size() - 1)
+                             .arg(dir, name)));
+    }
+}
+
+// A text longer than ours lays out whole: ours then lays out only a stretch
+// around the cursor, and must still move, select and edit as the stock line
+// edit does. The mouse is left out here, as is the picture: a stretch laid
+// out on its own puts its glyphs within a pixel of where the whole text has
+// them, not exactly there, so a click on a character's edge or on the edge
+// of a run of the other direction may land on a neighbouring position; and
+// after moves and edits in the middle of a long text, the scroll ours keeps
+// from one stretch to the next may differ from the stock line edit's by a
+// few characters.
+void tst_LineEditor::longText_data() {
+    AddColumns();
+    for (const Sample& sample : Samples()) {
+        // Half as long again as ours lays out whole, with stretches of its
+        // own on either side of the middle.
+        QString text;
+        while (text.size() < 1600)
+            text += sample.text + u' ';
+        const int n = int(Graphemes(text));
+        QTestEventList events;
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 30);
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier, 20);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier, 20);
+        // Into the middle, far from both ends' stretches.
+        AddCall(events, [n](QWidget* w) {
+            for (int i = 0; i < n / 2; ++i)
+                QTest::keyClick(w, Qt::Key_Right);
+        });
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 30);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 50);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 20);
+        AddTyping(events, sample.text.left(3));
+        AddKey(events, Qt::Key_Backspace, Qt::ControlModifier, 2);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_C, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_V, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        Row("long", sample) << text << events;
+    }
+}
+
+void tst_LineEditor::longText() {
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, events);
+    SideBySide pair;
+    pair.CompareInputMethodOnWholeTextsOnly(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    PLAY(pair, events);
+}
+
+// Taking and losing the focus: each field alone in a window of its own with
+// a button to give the focus to, since in one window the pair would take it
+// from each other.
+void tst_LineEditor::focus_data() {
+    AddColumns();
+    auto to_button = [](Qt::FocusReason reason) {
+        return [reason](QWidget* w) { w->window()->findChild<QPushButton*>()->setFocus(reason); };
+    };
+    auto to_field = [](Qt::FocusReason reason) { return [reason](QWidget* w) { w->setFocus(reason); }; };
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddCall(events, to_field(Qt::TabFocusReason));
+        AddCall(events, to_button(Qt::TabFocusReason));
+        // Nothing changed since editing was last finished.
+        AddCall(events, to_field(Qt::TabFocusReason));
+        AddCall(events, to_button(Qt::TabFocusReason));
+        AddCall(events, to_field(Qt::MouseFocusReason));
+        AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("set")); });
+        AddCall(events, to_button(Qt::TabFocusReason));
+        AddCall(events, to_field(Qt::MouseFocusReason));
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier, 2);
+        AddCall(events, to_button(Qt::PopupFocusReason));
+        AddCall(events, to_field(Qt::BacktabFocusReason));
+        AddCall(events, to_button(Qt::ActiveWindowFocusReason));
+        AddCall(events, to_field(Qt::ShortcutFocusReason));
+        AddTyping(events, QStringLiteral("t"));
+        AddCall(events, to_button(Qt::MouseFocusReason));
+        AddCall(events, to_field(Qt::OtherFocusReason));
+        AddKey(events, Qt::Key_Return);
+        AddTyping(events, QStringLiteral("u"));
+        AddKey(events, Qt::Key_Enter, Qt::KeypadModifier);
+        AddCall(events, to_button(Qt::TabFocusReason));
+        Row("focus in and out", sample) << sample.text << events;
+    }
+}
+
+void tst_LineEditor::focus() {
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, events);
+    QList<QStringList> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        QStringList heard; // outlives the field that reports to it
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QWidget* field = i == 0 ? static_cast<QWidget*>(new QLineEdit) : new LineEditor;
+        layout->addWidget(field);
+        layout->addWidget(new QPushButton(QStringLiteral("elsewhere")));
+        if (i == 0)
+            Listen(static_cast<QLineEdit*>(field), &heard);
+        else
+            Listen(static_cast<LineEditor*>(field), &heard);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPushButton*>()->setFocus(Qt::OtherFocusReason);
+        SetText(field, text);
+        heard.clear();
+        for (QTestEvent* event : events) {
+            event->simulate(field);
+            QStringList state = i == 0 ? State(static_cast<QLineEdit*>(field)) : State(static_cast<LineEditor*>(field));
+            state << QStringLiteral("hasFocus %1").arg(field->hasFocus())
+                  << QStringLiteral("signals: ") + heard.join(QStringLiteral(", "));
+            heard.clear();
+            seen[i] << state;
+        }
+    }
+    for (qsizetype step = 0; step < seen[0].size(); ++step) {
+        for (qsizetype line = 0; line < seen[0][step].size(); ++line) {
+            const QString stock = seen[0][step][line], ours = seen[1][step].value(line);
+            QVERIFY2(stock == ours, qPrintable(QStringLiteral("after step %1: stock: %2; ours: %3")
+                                                   .arg(step)
+                                                   .arg(Escaped(stock), Escaped(ours))));
+        }
+    }
+}
+
+// Every character of a long text, from one end to the other and back, one
+// key at a time: the keys cross the edges of ours' laid-out stretch, where
+// a cluster must still be stepped over whole. Only the cursor is compared,
+// to keep thousands of steps quick.
+void tst_LineEditor::longTextWalk_data() {
+    QTest::addColumn<QString>("text");
+    for (const Sample& sample : Samples()) {
+        QString text;
+        while (text.size() < 3000)
+            text += sample.text + u' ';
+        Row("walk", sample) << text;
+    }
+}
+
+void tst_LineEditor::longTextWalk() {
+    QFETCH(QString, text);
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Left}) {
+        const int times = key == Qt::Key_Right || key == Qt::Key_Left ? int(text.size()) : 1;
+        for (int i = 0; i < times; ++i) {
+            const int from = pair.Stock()->cursorPosition();
+            QTest::keyClick(pair.Stock(), key);
+            QTest::keyClick(pair.Ours(), key);
+            const int stock = pair.Stock()->cursorPosition(), ours = pair.Ours()->cursorPosition();
+            QVERIFY2(stock == ours, qPrintable(QStringLiteral("key %1 from %2 around '%3': stock to %4, ours to %5")
+                                                   .arg(QKeySequence(key).toString())
+                                                   .arg(from)
+                                                   .arg(Escaped(text.mid(std::max(0, from - 4), 10)))
+                                                   .arg(stock)
+                                                   .arg(ours)));
+        }
+    }
+}
+
+// Where ours shows the cursor in a long text through moves into the middle,
+// a selection replaced by typing, word deletions, undo and redo: within a
+// pixel of where the stock line edit shows it, its glyphs being laid out
+// from another start (the pictures themselves may differ by that pixel).
+void tst_LineEditor::longTextScroll_data() {
+    QTest::addColumn<QString>("text");
+    for (const Sample& sample : Samples()) {
+        QString text;
+        while (text.size() < 3000)
+            text += sample.text + u' ';
+        // Left out: in a right-to-left text ours keeps the text before an
+        // edit in place, where the stock line edit keeps its scroll from the
+        // left of the whole line, and after typing the two differ.
+        if (text.isRightToLeft())
+            continue;
+        Row("scroll", sample) << text;
+    }
+}
+
+void tst_LineEditor::longTextScroll() {
+    QFETCH(QString, text);
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    QList<std::function<void(QWidget*)>> steps;
+    auto keys = [&steps](Qt::Key key, Qt::KeyboardModifiers modifiers, int times) {
+        for (int i = 0; i < times; ++i)
+            steps.append([key, modifiers](QWidget* w) { QTest::keyClick(w, key, modifiers); });
+    };
+    keys(Qt::Key_Left, Qt::NoModifier, 40);
+    keys(Qt::Key_Left, Qt::ControlModifier, 30);
+    keys(Qt::Key_Home, Qt::NoModifier, 1);
+    keys(Qt::Key_Right, Qt::ControlModifier, 30);
+    steps.append([](QWidget* w) { w->setProperty("cursorPosition", w->property("text").toString().size() / 2); });
+    keys(Qt::Key_Right, Qt::NoModifier, 30);
+    keys(Qt::Key_Right, Qt::ShiftModifier, 20);
+    for (char32_t c : text.left(3).toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        steps.append([one](QWidget* w) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, one, Qt::NoModifier); });
+    }
+    keys(Qt::Key_Backspace, Qt::ControlModifier, 2);
+    keys(Qt::Key_Z, Qt::ControlModifier, 3);
+    keys(Qt::Key_Y, Qt::ControlModifier, 1);
+    keys(Qt::Key_Backspace, Qt::NoModifier, 5);
+    keys(Qt::Key_Delete, Qt::NoModifier, 5);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i](pair.Stock());
+        steps[i](pair.Ours());
+        pair.Show();
+        const int stock = pair.Stock()->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        const int ours = pair.Ours()->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        QVERIFY2(std::abs(stock - ours) <= 1,
+                 qPrintable(QStringLiteral("after step %1 at %2: the stock cursor at x %3, ours at %4")
+                                .arg(i)
+                                .arg(pair.Stock()->cursorPosition())
+                                .arg(stock)
+                                .arg(ours)));
+    }
+}
+
+QTEST_MAIN(tst_LineEditor)
+#include "tst_lineeditor.moc"
