@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -81,9 +82,52 @@ QString NoAttributes(int count, int offset, int* start, int* end) {
     return {};
 }
 
+// The word or sentence at `offset`, found as Qt's own text interface finds
+// it, except where that search never ends: Qt 6.4 asks for the boundary
+// after the text's end for ever when the item starts there, so that a
+// screen reader asking for the word at a caret after the last letter froze
+// the program. There, and from an offset before any item, the search stops
+// at the text's edge.
+QString ItemAt(const QString& text, int offset, QAccessible::TextBoundaryType type, int* start, int* end) {
+    *start = *end = -1;
+    if (offset == -1)
+        offset = int(text.size());
+    if (text.isEmpty() || offset < 0 || offset > text.size())
+        return {};
+    const auto edges = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    QTextBoundaryFinder boundary(type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                   : QTextBoundaryFinder::Sentence,
+                                 text);
+    boundary.setPosition(offset);
+    do {
+        if (boundary.boundaryReasons() & edges)
+            break;
+    } while (boundary.toPreviousBoundary() > 0);
+    const qsizetype first = std::max<qsizetype>(0, boundary.position());
+    boundary.setPosition(first);
+    qsizetype last = first;
+    for (;;) {
+        last = boundary.toNextBoundary();
+        if (last < 0 || last >= text.size()) {
+            last = text.size();
+            break;
+        }
+        if (boundary.boundaryReasons() & edges)
+            break;
+    }
+    *start = int(first);
+    *end = int(last);
+    return text.mid(first, last - first);
+}
+
 // A text that has no caret and cannot be selected.
 class UnselectableText : public QAccessibleTextInterface {
 public:
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        if (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary)
+            return ItemAt(text(0, characterCount()), offset, type, start, end);
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -194,10 +238,8 @@ public:
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
         if (index == 0 && Edit()->hasSelectedText()) {
-            // The end is where the selected text ends, as Qt's own interface
-            // has it, also for a selection a redo left before the text.
             *start = Edit()->selectionStart();
-            *end = *start + std::min(Edit()->selectionEnd(), int(Edit()->text().size())) - std::max(*start, 0);
+            *end = Edit()->selectionEnd();
         }
     }
     int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }

@@ -9,6 +9,9 @@
 namespace quendle::ui {
 
 TEdit::TEdit(QWidget* parent) : LineEditor(parent) {
+    // The text is what one cuts pieces from: its selection can be dragged
+    // out to another program, or elsewhere in the box, as a copy.
+    setDragEnabled(true);
     connect(this, &LineEditor::textChanged, this, [this] { Q_EMIT OnChange(this); });
 }
 

@@ -1056,6 +1056,14 @@ void LineEditor::InternalRedo() {
                 break;
         }
     }
+    // A step recorded before its first character was in place can leave the
+    // cursor or the selection past the text's end; the stock line edit keeps
+    // them there, and its next key then pads the text with a space. Here
+    // they stay within the text.
+    const int size = int(text_.size());
+    cursor_ = std::clamp(cursor_, 0, size);
+    selection_start_ = std::clamp(selection_start_, 0, size);
+    selection_end_ = std::clamp(selection_end_, selection_start_, size);
     text_dirty_ = true;
     EmitCursorChanged();
 }
@@ -1279,14 +1287,7 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
         window_to = text_.size();
     if (window_to < text_.size() && window_to > 0 && text_[window_to - 1].isHighSurrogate())
         ++window_to;
-    // A redo can leave the cursor past the text's end or a selection from
-    // before its start, as the stock line edit's does; positions in a whole
-    // text are told as they are.
-    auto relative = [&](qsizetype p) {
-        if (window_from == 0 && window_to == text_.size())
-            return int(p);
-        return int(std::clamp(p, window_from, window_to) - window_from);
-    };
+    auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
     switch (query) {
     case Qt::ImEnabled:
         // As the stock line edit answers; a read-only one turns input

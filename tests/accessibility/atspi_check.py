@@ -288,6 +288,12 @@ def session(pid):
     mark = len(events)
     xdotool("type", "--delay", "30", "Hello")
     expect("typing Hello shows in Text's text", lambda: text(edit), "Hello")
+    # A screen reader asks for the word at the caret after the last letter,
+    # where Qt's own search would never end: the answer comes at once.
+    report(edit.queryText().getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_WORD_START) == ("", 5, 5),
+           "the word at the end of Text is answered: none starts there")
+    report(edit.queryText().getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_WORD_START) == ("Hello", 0, 5),
+           "the word in the middle of Text is Hello")
     expect("Start follows the text: enabled", has(start, pyatspi.STATE_ENABLED), True)
     expect("Start: value 1, limits 1 to 5", lambda: value(start), (1.0, 1.0, 5.0))
     expect("Count follows the text: enabled", has(count, pyatspi.STATE_ENABLED), True)
@@ -425,6 +431,8 @@ def session(pid):
     mark = len(events)
     do_action(go, "Press")
     expect('Go: Result shows "ell"', lambda: text(result), "ell")
+    report(result.queryText().getTextAtOffset(3, pyatspi.TEXT_BOUNDARY_WORD_START) == ("", 3, 3),
+           "the word at the end of Result is answered")
     report(result.name == "Result", "Result keeps its name", result.name)
     expect_event('Result announces "ell" as inserted text', mark, "object:text-changed:insert", "Result", "ell")
     # A screen reader reads the focused panel's line in runs of equal text

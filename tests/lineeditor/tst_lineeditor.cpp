@@ -450,6 +450,8 @@ public:
                                       QStringLiteral("signals: ") + ours_signals_.join(QStringLiteral(", "))};
             stock_signals_.clear();
             ours_signals_.clear();
+            if (OutsideItsText(i, file, line))
+                return !QTest::currentTestFailed();
             if (!Same(QStringLiteral("step %1").arg(i), stock_extra, ours_extra, file, line))
                 return false;
         }
@@ -457,6 +459,30 @@ public:
     }
 
 private:
+    // A redo can leave the stock line edit's cursor past its text's end, or
+    // its selection starting before the text, and its next key then pads
+    // the text with a space. Ours keeps both within the text: the same text,
+    // with the cursor and the selection brought to its ends. The steps after
+    // that start from different states and are not compared.
+    bool OutsideItsText(qsizetype step, const char* file, int line) {
+        const int size = int(stock_->text().size());
+        const bool selection_outside =
+            stock_->hasSelectedText() && (stock_->selectionStart() < 0 || stock_->selectionEnd() > size);
+        if (!selection_outside && stock_->cursorPosition() <= size)
+            return false;
+        const auto within = [size](int at) { return std::clamp(at, 0, size); };
+        const bool kept = ours_->text() == stock_->text() &&
+                          ours_->cursorPosition() == within(stock_->cursorPosition()) &&
+                          (!selection_outside || (ours_->selectionStart() == within(stock_->selectionStart()) &&
+                                                  ours_->selectionEnd() == within(stock_->selectionEnd())));
+        if (!kept)
+            QTest::qFail(qPrintable(QStringLiteral("after step %1 the stock line edit's cursor or selection lies "
+                                                   "outside its text, and ours is not the same brought within it")
+                                        .arg(step)),
+                         file, line);
+        return true;
+    }
+
     static QString Outcome(QTestEvent* event) {
         const auto* step = dynamic_cast<Step*>(event);
         return step ? step->Outcome() : QString();

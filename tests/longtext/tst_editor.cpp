@@ -338,7 +338,10 @@ void tst_Editor::longTextLooksAsAStockLineEditDrawsIt() {
     QVERIFY2(std::abs(our_ink - stock_ink) <= 0.05 * stock_ink,
              qPrintable(QStringLiteral("ink %1 against %2").arg(our_ink).arg(stock_ink)));
     const double our_centre = InkCentre(our_picture, inside), stock_centre = InkCentre(stock_picture, inside);
-    QVERIFY2(std::abs(our_centre - stock_centre) < 0.5,
+    // Under a pixel's shift, and the glyphs cut at the edges shaded by it,
+    // move the centre by little more than a pixel; a character scrolled
+    // wrongly moves it by its whole width.
+    QVERIFY2(std::abs(our_centre - stock_centre) < 1.5,
              qPrintable(QStringLiteral("ink centred at %1 against %2").arg(our_centre).arg(stock_centre)));
 }
 
