@@ -209,6 +209,53 @@ private Q_SLOTS:
         QVERIFY(text->characterRect(4).isNull());
     }
 
+    // A screen reader asks for the word or the sentence at the caret, after
+    // the last letter too, or before the first word. Qt's own search never
+    // ends at some of these places; the controls answer all of them.
+    void wordsAndSentencesEverywhere_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const int word = QAccessible::WordBoundary, sentence = QAccessible::SentenceBoundary;
+        for (const char* control : {"edt1", "pnlres"}) {
+            const auto row = [control](const char* what, const char* text, int offset, int type, const char* found,
+                                       int start, int end) {
+                QTest::addRow("%s, %s", control, what) << QString::fromLatin1(control) << QString::fromLatin1(text)
+                                                       << offset << type << QString::fromLatin1(found) << start << end;
+            };
+            row("word at the end", "Hello", 5, word, "", 5, 5);
+            row("word in the middle", "Hello", 2, word, "Hello", 0, 5);
+            row("word after a space at the end", "Hello ", 6, word, " ", 5, 6);
+            row("word before a leading space", " hello", 0, word, " ", 0, 1);
+            row("word at the end, by -1", "ab cd", -1, word, "", 5, 5);
+            row("sentence at the end", "Hi. Yes", 7, sentence, "", 7, 7);
+            row("sentence in the middle", "Hi. Yes", 5, sentence, "Yes", 4, 7);
+        }
+    }
+    void wordsAndSentencesEverywhere() {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(int, type);
+        QFETCH(QString, found);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        if (control == QLatin1String("edt1"))
+            form->edt1->setText(text);
+        else
+            form->pnlres->SetCaption(text);
+        QAccessibleTextInterface* iface = Of(Control(control))->textInterface();
+        QVERIFY(iface);
+        int at = -1, to = -1;
+        QCOMPARE(iface->textAtOffset(offset, QAccessible::TextBoundaryType(type), &at, &to), found);
+        QCOMPARE(at, start);
+        QCOMPARE(to, end);
+    }
+
     void spinCharacterRectsFindTheirCharacters() {
         form->edt1->setText(QStringLiteral("Hello, world"));
         form->spe1->Model().SetText("12");

@@ -551,6 +551,7 @@ private Q_SLOTS:
     void contextMenu();
     void undoRedo_data();
     void undoRedo();
+    void redoKeepsTheCursorWithinTheText();
     void pictures_data();
     void pictures();
     void focus_data();
@@ -1139,6 +1140,29 @@ void tst_LineEditor::undoRedo_data() {
 }
 
 void tst_LineEditor::undoRedo() { PlayRow(); }
+
+void tst_LineEditor::redoKeepsTheCursorWithinTheText() {
+    // A step that begins by typing at the end records its start one past
+    // the character typed. Redoing up to there must leave the cursor within
+    // the text, or the next key would find no character before it and the
+    // text would gain a space.
+    LineEditor edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClick(&edit, Qt::Key_Right);
+    QTest::keyClicks(&edit, QStringLiteral("c"));
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QString());
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(edit.text(), QStringLiteral("ab"));
+    QCOMPARE(edit.cursorPosition(), 2);
+    QTest::keyClicks(&edit, QStringLiteral("y"));
+    QCOMPARE(edit.text(), QStringLiteral("aby"));
+    QCOMPARE(edit.cursorPosition(), 3);
+}
 
 // Pictures: for texts laid out whole, ours must draw exactly what the stock
 // line edit draws. Each is set up and grabbed with the focus on it alone,
