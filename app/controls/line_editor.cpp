@@ -1855,42 +1855,31 @@ void LineEditor::contextMenuEvent(QContextMenuEvent* event) {
 QMenu* LineEditor::createStandardContextMenu() {
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("qt_edit_menu"));
-    QAction* action = nullptr;
+    // Each entry as the stock line edit names it, with its shortcut shown
+    // where the platform shows them.
+    auto add = [this, popup](const QString& text, bool enabled, const char* name, auto slot) {
+        QAction* action = popup->addAction(text);
+        action->setEnabled(enabled);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
     if (!read_only_) {
-        action = popup->addAction(Tr("&Undo") + AccelKey(QKeySequence::Undo));
-        action->setEnabled(isUndoAvailable());
-        action->setObjectName(QStringLiteral("edit-undo"));
-        connect(action, &QAction::triggered, this, &LineEditor::undo);
-        action = popup->addAction(Tr("&Redo") + AccelKey(QKeySequence::Redo));
-        action->setEnabled(isRedoAvailable());
-        action->setObjectName(QStringLiteral("edit-redo"));
-        connect(action, &QAction::triggered, this, &LineEditor::redo);
+        add(Tr("&Undo") + AccelKey(QKeySequence::Undo), isUndoAvailable(), "edit-undo", &LineEditor::undo);
+        add(Tr("&Redo") + AccelKey(QKeySequence::Redo), isRedoAvailable(), "edit-redo", &LineEditor::redo);
         popup->addSeparator();
-        action = popup->addAction(Tr("Cu&t") + AccelKey(QKeySequence::Cut));
-        action->setEnabled(hasSelectedText());
-        action->setObjectName(QStringLiteral("edit-cut"));
-        connect(action, &QAction::triggered, this, &LineEditor::cut);
+        add(Tr("Cu&t") + AccelKey(QKeySequence::Cut), hasSelectedText(), "edit-cut", &LineEditor::cut);
     }
-    action = popup->addAction(Tr("&Copy") + AccelKey(QKeySequence::Copy));
-    action->setEnabled(hasSelectedText());
-    action->setObjectName(QStringLiteral("edit-copy"));
-    connect(action, &QAction::triggered, this, &LineEditor::copy);
+    add(Tr("&Copy") + AccelKey(QKeySequence::Copy), hasSelectedText(), "edit-copy", &LineEditor::copy);
     if (!read_only_) {
-        action = popup->addAction(Tr("&Paste") + AccelKey(QKeySequence::Paste));
-        action->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-        action->setObjectName(QStringLiteral("edit-paste"));
-        connect(action, &QAction::triggered, this, &LineEditor::paste);
-        action = popup->addAction(Tr("Delete"));
-        action->setEnabled(!text_.isEmpty() && hasSelectedText());
-        action->setObjectName(QStringLiteral("edit-delete"));
-        connect(action, &QAction::triggered, this, &LineEditor::DeleteSelected);
+        add(Tr("&Paste") + AccelKey(QKeySequence::Paste), !QGuiApplication::clipboard()->text().isEmpty(),
+            "edit-paste", &LineEditor::paste);
+        add(Tr("Delete"), !text_.isEmpty() && hasSelectedText(), "edit-delete", &LineEditor::DeleteSelected);
     }
     if (!popup->isEmpty())
         popup->addSeparator();
-    action = popup->addAction(Tr("Select All") + AccelKey(QKeySequence::SelectAll));
-    action->setEnabled(!text_.isEmpty() && !(selection_start_ == 0 && selection_end_ == text_.size()));
-    action->setObjectName(QStringLiteral("select-all"));
-    connect(action, &QAction::triggered, this, &LineEditor::selectAll);
+    add(Tr("Select All") + AccelKey(QKeySequence::SelectAll),
+        !text_.isEmpty() && !(selection_start_ == 0 && selection_end_ == text_.size()), "select-all",
+        &LineEditor::selectAll);
     return popup;
 }
 
