@@ -76,6 +76,12 @@ bool IsWordSeparator(QChar c) {
 
 bool IsWhiteSpace(QChar c) { return ShownAsSpace(c) || c.isSpace(); }
 
+// The direction of a strong character, or DirON for any other.
+QChar::Direction StrongDirection(char32_t c) {
+    const QChar::Direction d = QChar::direction(c);
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL ? d : QChar::DirON;
+}
+
 bool IsRightToLeft(QChar c) {
     switch (c.direction()) {
     case QChar::DirR:
@@ -213,10 +219,8 @@ void LineEditor::DirectionChangedAt(qsizetype at, qsizetype inserted) {
     if (direction_.decided_at < 0 && !direction_.any_strong) {
         bool strong = false;
         const QStringView added = QStringView(text_).mid(at, inserted);
-        for (char32_t c : added.toUcs4()) {
-            const QChar::Direction d = QChar::direction(c);
-            strong = strong || d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
-        }
+        for (char32_t c : added.toUcs4())
+            strong = strong || StrongDirection(c) != QChar::DirON;
         if (!strong)
             return;
     }
@@ -311,12 +315,6 @@ void LineEditor::Relayout() {
 }
 
 namespace {
-
-// The direction of a strong character, or DirON for any other.
-QChar::Direction StrongDirection(char32_t c) {
-    const QChar::Direction d = QChar::direction(c);
-    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL ? d : QChar::DirON;
-}
 
 // What runs left to right inside a text that reads from right to left:
 // left-to-right characters, and digits with the signs between them.
