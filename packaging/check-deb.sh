@@ -65,7 +65,9 @@ appstreamcli validate --no-net /usr/share/metainfo/org.quendle.Quendle.metainfo.
 echo "== start the installed program"
 # The window must appear on the display within ten seconds and the program
 # must still be running a second later; then it is stopped.
-xvfb-run -a env QT_QPA_PLATFORM=xcb bash -c '
+# -noreset: the probe for the window may be the only client for a moment, and
+# a server resetting as it leaves would refuse the program's connection.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env QT_QPA_PLATFORM=xcb bash -c '
   /usr/bin/quendle & pid=$!
   for _ in $(seq 100); do
     xwininfo -root -tree | grep -q "\"Quendle\"" && break

@@ -102,7 +102,10 @@ def reap():
 def start_x_server(env):
     read_fd, write_fd = os.pipe()
     subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+         # Without it the server resets when the probe below leaves, and
+         # refuses the program if it connects just then.
+         "-noreset"],
         pass_fds=[write_fd], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     try:

@@ -36,12 +36,19 @@ viewable_windows() {
 }
 
 # A private X server on a free display, and a window manager on it, ready.
+# -noreset: an X server resets itself whenever its last client leaves, and
+# refuses connections while it does. The readiness probe below is often that
+# last client, and the window manager, connecting just then, would give up.
 start_desktop() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
-  wait_until 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
+  wait_until 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=:$(cat "$work/display")
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  wait_until 300 window_manager_ready || { echo "FAIL: the window manager did not start"; exit 1; }
+  wait_until 300 window_manager_ready || {
+    echo "FAIL: the window manager did not start"
+    cat "$work/openbox.log"
+    exit 1
+  }
 }
