@@ -202,18 +202,17 @@ for name, (what, goal) in GOALS.items():
 # the stock line edit, ASCII then mixed; the same key handled, not yet
 # painted, in the program's edit box, ASCII then mixed; in seconds, NaN where
 # not measured (gnuplot breaks the line there).
+plot_rows = {n: [measured(kind, subject, n) for kind, _ in KINDS for subject, _ in SUBJECTS] +
+                [series[(f"edit_key_{kind}", n)].get("program_key_s") for kind, _ in KINDS]
+             for n in lengths}
 with open(figures / "keystroke.dat", "w") as out:
     out.write("# characters program_ascii stock_ascii program_mixed stock_mixed program_key_ascii program_key_mixed\n")
-    for n in lengths:
-        values = [measured(kind, subject, n) for kind, _ in KINDS for subject, _ in SUBJECTS]
-        values += [series[(f"edit_key_{kind}", n)].get("program_key_s") for kind, _ in KINDS]
+    for n, values in plot_rows.items():
         out.write(f"{n} " + " ".join("NaN" if v is None else f"{v:.9g}" for v in values) + "\n")
 # What the plot says beside its lines: where and why a series stops, as
 # text above the plot and as marks on it, and a vertical range that holds
 # every point with room around it.
-plotted = [v for n in lengths for v in
-           [measured(kind, subject, n) for kind, _ in KINDS for subject, _ in SUBJECTS] +
-           [series[(f"edit_key_{kind}", n)].get("program_key_s") for kind, _ in KINDS] if v]
+plotted = [v for values in plot_rows.values() for v in values if v]
 with open(figures / "keystroke-notes.gp", "w") as out:
     text = "\\n".join(short for _, short in notes) or "Every series is timed at every length."
     out.write(f'set label 1 "{text}" at screen 0.03, screen 0.925 left font ",9"\n')

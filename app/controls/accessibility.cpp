@@ -17,6 +17,7 @@
 #include "button.h"
 #include "edit.h"
 #include "form.h"
+#include "graphemes.h"
 #include "line_editor.h"
 #include "panel.h"
 #include "spin_edit.h"
@@ -314,27 +315,21 @@ private:
         const QString& all = Edit()->text();
         if (offset == -2)
             offset = Edit()->cursorPosition();
-        int from = 0;
-        int to = int(all.size());
+        qsizetype from = 0;
+        qsizetype to = all.size();
         if (type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
             type == QAccessible::SentenceBoundary) {
-            from = std::max(0, offset - kReach);
-            to = int(std::min<qsizetype>(all.size(), qsizetype(offset) + kReach));
-            if (from > 0 && all[from].isLowSurrogate())
-                --from;
-            if (to < all.size() && to > 0 && all[to - 1].isHighSurrogate())
-                ++to;
+            from = std::max<qsizetype>(0, qsizetype(offset) - kReach);
+            to = std::min<qsizetype>(all.size(), qsizetype(offset) + kReach);
+            KeepPairsWhole(all, &from, &to);
         }
-        if (from == 0 && to == all.size()) {
-            const TextExcerpt whole(all);
-            return (whole.*search)(offset, type, start, end);
-        }
+        // A stretch that is the whole text shares it rather than copying it.
         const TextExcerpt excerpt(all.mid(from, to - from));
-        const QString found = (excerpt.*search)(offset - from, type, start, end);
+        const QString found = (excerpt.*search)(int(offset - from), type, start, end);
         if (*start >= 0)
-            *start += from;
+            *start += int(from);
         if (*end >= 0)
-            *end += from;
+            *end += int(from);
         return found;
     }
 };

@@ -19,12 +19,11 @@ void TEdit::TextReplaced(qsizetype at, QStringView removed, qsizetype inserted) 
     const QString& after = text();
     const qsizetype tailored =
         tailored_ - TailoredCount(removed) + TailoredCount(QStringView(after).mid(at, inserted));
-    if (at == 0 && inserted == after.size())
-        characters_ = GraphemeCount(after); // the whole text replaced
-    else if (tailored_ == 0 && tailored == 0)
-        characters_ = RecountAfterChange(after, characters_, at, removed, inserted);
-    else
-        characters_ = GraphemeCount(after);
+    // A recount around the change pays only when something around it stays.
+    const bool whole = at == 0 && inserted == after.size();
+    characters_ = !whole && tailored_ == 0 && tailored == 0
+                      ? RecountAfterChange(after, characters_, at, removed, inserted)
+                      : GraphemeCount(after);
     tailored_ = tailored;
     length_ = std::int32_t(std::min<qsizetype>(characters_, std::numeric_limits<std::int32_t>::max()));
 }

@@ -97,11 +97,8 @@ qsizetype TailoredCount(QStringView text) {
     if (IsSimple(text))
         return 0;
     qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        switch (QChar::script(c)) {
+    for (qsizetype i = 0, units; i < text.size(); i += units) {
+        switch (QChar::script(CodePointAt(text, i, &units))) {
         case QChar::Script_Devanagari:
         case QChar::Script_Bengali:
         case QChar::Script_Gurmukhi:

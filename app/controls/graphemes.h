@@ -54,4 +54,27 @@ inline bool IsPlainBoundary(QChar left, QChar right) {
     return IsPlain(left) && IsPlain(right) && !(left == u'\r' && right == u'\n');
 }
 
+// The code point that starts at code unit `at` of `text`, and in `units` how
+// many code units it takes: two for a surrogate pair, else one (a lone
+// surrogate stands for itself).
+inline char32_t CodePointAt(QStringView text, qsizetype at, qsizetype* units) {
+    const char16_t c = text[at].unicode();
+    if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, text[at + 1].unicode());
+    }
+    *units = 1;
+    return c;
+}
+
+// Widens the code units [from, to) of `text` by one where an edge would cut
+// a surrogate pair: a stretch that starts at a low surrogate or ends at a
+// high one.
+inline void KeepPairsWhole(QStringView text, qsizetype* from, qsizetype* to) {
+    if (*from > 0 && *from < text.size() && text[*from].isLowSurrogate())
+        --*from;
+    if (*to > 0 && *to < text.size() && text[*to - 1].isHighSurrogate())
+        ++*to;
+}
+
 } // namespace quendle::ui

@@ -178,10 +178,8 @@ void LineEditor::FindDirection() {
     // it needs no search, and whether there is any strong character at all.
     direction_ = Direction{};
     int isolates = 0;
-    for (qsizetype i = 0; i < text_.size(); ++i) {
-        char32_t c = text_[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text_.size() && text_[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text_[i + 1].unicode());
+    for (qsizetype i = 0, units; i < text_.size(); i += units) {
+        const char32_t c = CodePointAt(text_, i, &units);
         switch (QChar::direction(c)) {
         case QChar::DirRLI:
         case QChar::DirLRI:
@@ -205,8 +203,6 @@ void LineEditor::FindDirection() {
         default:
             break;
         }
-        if (c > 0xFFFF)
-            ++i;
     }
 }
 
@@ -395,12 +391,8 @@ void LineEditor::WidenToSafeEdges(qsizetype* from, qsizetype* to) const {
     const qsizetype highest = std::min(text_.size(), *to + kLongestRun);
     (void)StrongBefore(*to, std::max<qsizetype>(0, *to - kLongestRun), &against);
     while (*to < highest && (against || !plain(*to))) {
-        char32_t c = text_[*to].unicode();
-        qsizetype units = 1;
-        if (QChar::isHighSurrogate(c) && *to + 1 < text_.size() && text_[*to + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(char16_t(c), text_[*to + 1].unicode());
-            units = 2;
-        }
+        qsizetype units;
+        const char32_t c = CodePointAt(text_, *to, &units);
         if (const QChar::Direction d = StrongDirection(c); d != QChar::DirON)
             against = right_to_left ? d == QChar::DirL : d != QChar::DirL;
         *to += units;
@@ -1107,13 +1099,8 @@ void LineEditor::EmitCursorChanged() {
 }
 
 void LineEditor::SelectionChanged() {
-    if (preedit_.isEmpty()) {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const bool show = hasSelectedText() ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this)
-                                            : hasFocus();
-        SetCursorVisible(show);
-    }
+    if (preedit_.isEmpty())
+        SetCursorVisible(hasSelectedText() ? CursorShownInSelection() : hasFocus());
     Q_EMIT selectionChanged();
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
@@ -1276,15 +1263,10 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     auto* self = const_cast<LineEditor*>(this);
     // An input method sees the text around the cursor, never all of a long
     // one; positions it is told are within that stretch.
-    const qsizetype from = text_.size() <= 2 * kSurroundingUnits ? 0 : std::max<qsizetype>(0, cursor_ - kSurroundingUnits);
-    qsizetype window_from = from;
-    if (window_from > 0 && text_[window_from].isLowSurrogate())
-        --window_from;
-    qsizetype window_to = std::min(text_.size(), qsizetype(cursor_) + kSurroundingUnits);
-    if (text_.size() <= 2 * kSurroundingUnits)
-        window_to = text_.size();
-    if (window_to < text_.size() && window_to > 0 && text_[window_to - 1].isHighSurrogate())
-        ++window_to;
+    const bool whole = text_.size() <= 2 * kSurroundingUnits;
+    qsizetype window_from = whole ? 0 : std::max<qsizetype>(0, cursor_ - kSurroundingUnits);
+    qsizetype window_to = whole ? text_.size() : std::min(text_.size(), qsizetype(cursor_) + kSurroundingUnits);
+    KeepPairsWhole(text_, &window_from, &window_to);
     auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
     switch (query) {
     case Qt::ImEnabled:
@@ -1363,10 +1345,7 @@ bool LineEditor::event(QEvent* event) {
     case QEvent::Show:
         if (hasFocus()) {
             SetBlinking(true);
-            QStyleOptionFrame option;
-            initStyleOption(&option);
-            if ((!hasSelectedText() && preedit_.isEmpty()) ||
-                style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
+            if ((!hasSelectedText() && preedit_.isEmpty()) || CursorShownInSelection())
                 SetCursorVisible(true);
         }
         break;
@@ -1472,10 +1451,8 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
             Paste(mode);
         }
     } else if (event->matches(QKeySequence::Cut)) {
-        if (!read_only_ && hasSelectedText()) {
-            copy();
-            del();
-        }
+        if (!read_only_)
+            cut();
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         if (!read_only_) {
             setSelection(cursor_, int(text_.size()));
@@ -1592,6 +1569,12 @@ void LineEditor::UpdateBlinking() {
     update();
 }
 
+bool LineEditor::CursorShownInSelection() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
+}
+
 void LineEditor::SetCursorVisible(bool visible) {
     if (cursor_visible_ == visible)
         return;
@@ -1625,10 +1608,7 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
         updateMicroFocus();
     }
     SetBlinking(true);
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    if ((!hasSelectedText() && preedit_.isEmpty()) ||
-        style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
+    if ((!hasSelectedText() && preedit_.isEmpty()) || CursorShownInSelection())
         SetCursorVisible(true);
     update();
 }

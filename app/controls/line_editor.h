@@ -20,9 +20,9 @@ namespace quendle::ui {
 // on ten. It behaves as Qt's stock line edit does, with the same keys,
 // mouse, clipboard, drag and drop, input method and context menu, and the
 // same member names, but it makes every edit itself and lays out only the
-// part of the text that can be seen, with a margin on either side. A text up
-// to a few thousand characters is laid out whole, so it looks exactly as the
-// stock line edit draws it.
+// part of the text that can be seen, with a margin on either side. A text of
+// up to about a thousand code units is laid out whole, so it looks exactly as
+// the stock line edit draws it.
 //
 // Its undo history records edits as runs of text rather than one entry per
 // character, and forgets the oldest edits once it holds more than a budget
@@ -220,6 +220,8 @@ private:
     void SetBlinking(bool enabled);
     void UpdateBlinking();
     void SetCursorVisible(bool visible);
+    // Whether the style shows the cursor while text is selected.
+    bool CursorShownInSelection() const;
 
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 #include "accessibility.h"
 #include "beep.h"

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStyleHints>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -21,6 +20,7 @@
 #include <memory>
 
 #include "controls/accessibility.h"
+#include "controls/graphemes.h"
 #include "controls/line_editor.h"
 #include "shared/missing_glyphs.h"
 
@@ -50,14 +50,6 @@ QList<Sample> Samples() {
         // Pasted text may hold tabs, line breaks and other control characters.
         {"controls", QStringLiteral("one\ttwo\u00A0three  four.five\nsix\u2028seven\u0007")},
     };
-}
-
-qsizetype Graphemes(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++n;
-    return n;
 }
 
 // A step of our own in an event list: anything done to the widget, with an
@@ -113,32 +105,9 @@ void AddClick(QTestEventList& events, int x, Qt::KeyboardModifiers modifiers = Q
     });
 }
 
-void AddDrag(QTestEventList& events, int from, int to) {
-    Add(events, [from](QWidget* w) {
-        SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        return QString();
-    });
-    Add(events, [from, to](QWidget* w) {
-        SendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-        return QString();
-    });
-    Add(events, [to](QWidget* w) {
-        SendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        return QString();
-    });
-    Add(events, [to](QWidget* w) {
-        SendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-        return QString();
-    });
-}
-
-// A double click as widgets receive it: the second press arrives as the
-// double-click event.
-void AddDoubleClick(QTestEventList& events, int x) {
-    AddClick(events, x);
+void AddPress(QTestEventList& events, int x) {
     Add(events, [x](QWidget* w) {
-        SendMouse(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+        SendMouse(w, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
         return QString();
     });
 }
@@ -158,6 +127,25 @@ void AddRelease(QTestEventList& events, int x) {
         return QString();
     });
 }
+
+void AddDrag(QTestEventList& events, int from, int to) {
+    AddPress(events, from);
+    AddMove(events, (from + to) / 2);
+    AddMove(events, to);
+    AddRelease(events, to);
+}
+
+// A double click as widgets receive it: the second press arrives as the
+// double-click event.
+void AddDoubleClick(QTestEventList& events, int x) {
+    AddClick(events, x);
+    Add(events, [x](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+        return QString();
+    });
+}
+
 
 void AddSetClipboard(QTestEventList& events, const QString& text) {
     Add(events, [text](QWidget*) {
@@ -224,12 +212,20 @@ QString Described(QMenu* menu) {
     return items.join(u'|');
 }
 
+// Calls `f` with `w` as whichever of the two editors it is: both have the
+// same member names, so one generic lambda drives either.
+template <class F>
+decltype(auto) OnEither(QWidget* w, F f) {
+    if (auto* stock = qobject_cast<QLineEdit*>(w))
+        return f(stock);
+    return f(qobject_cast<LineEditor*>(w));
+}
+
 // The context menu's items and states; with `trigger`, also the enabled item
 // of that text (without its shortcut) is chosen.
 void AddMenu(QTestEventList& events, const QString& trigger = {}) {
     Add(events, [trigger](QWidget* w) {
-        std::unique_ptr<QMenu> menu(qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->createStandardContextMenu()
-                                                                 : qobject_cast<LineEditor*>(w)->createStandardContextMenu());
+        std::unique_ptr<QMenu> menu(OnEither(w, [](auto* edit) { return edit->createStandardContextMenu(); }));
         const QString described = Described(menu.get());
         if (!trigger.isEmpty()) {
             for (QAction* action : menu->actions())
@@ -248,24 +244,20 @@ void AddCall(QTestEventList& events, std::function<void(QWidget*)> call) {
 }
 
 void SetReadOnly(QWidget* w, bool read_only) {
-    if (auto* stock = qobject_cast<QLineEdit*>(w))
-        stock->setReadOnly(read_only);
-    else
-        qobject_cast<LineEditor*>(w)->setReadOnly(read_only);
+    OnEither(w, [read_only](auto* edit) { edit->setReadOnly(read_only); });
 }
 
 void SetText(QWidget* w, const QString& text) {
-    if (auto* stock = qobject_cast<QLineEdit*>(w))
-        stock->setText(text);
-    else
-        qobject_cast<LineEditor*>(w)->setText(text);
+    OnEither(w, [&text](auto* edit) { edit->setText(text); });
 }
 
-// Whether Qt 6.4's search for the word at `offset`, which both interfaces
-// use, returns: it looks forwards for a word's edge by asking for the next
-// boundary until one is beyond the text, and the answer at the text's end
-// is -1, so it loops for ever when it starts from there. This plays its
-// steps and reports whether they end.
+// Whether Qt 6.4's search for the word at `offset`, which the stock line
+// edit's interface uses, returns: it looks forwards for a word's edge by
+// asking for the next boundary until one is beyond the text, and the answer
+// at the text's end is -1, so it loops for ever when it starts from there.
+// This plays its steps and reports whether they end. Such an offset is left
+// out for both interfaces, so that their answers stay side by side; ours
+// is asked there in the accessibility tests.
 bool QtFindsWordAt(const QString& text, int offset) {
     if (text.isEmpty() || offset < 0 || offset > text.size())
         return true; // answered before any search
@@ -587,7 +579,7 @@ void tst_LineEditor::initTestCase() {
 void tst_LineEditor::keys_data() {
     AddColumns();
     for (const Sample& sample : Samples()) {
-        const int n = int(Graphemes(sample.text));
+        const int n = quendle::ui::GraphemeCount(sample.text);
         QTestEventList events;
         AddTyping(events, sample.text);
         Row("typing", sample) << QString() << events;
@@ -862,10 +854,7 @@ void tst_LineEditor::mouse_data() {
         Row("double click and drag", sample) << sample.text << events;
 
         events.clear();
-        Add(events, [](QWidget* w) {
-            SendMouse(w, QEvent::MouseButtonPress, 50, Qt::LeftButton, Qt::LeftButton);
-            return QString();
-        });
+        AddPress(events, 50);
         AddMove(events, 52, 40);
         AddMove(events, 52, -40);
         AddMove(events, 70);
@@ -1097,39 +1086,23 @@ void tst_LineEditor::undoRedo_data() {
         // What the program itself does to the text, between the user's edits.
         events.clear();
         AddTyping(events, QStringLiteral("ij"));
-        AddCall(events, [](QWidget* w) {
-            if (auto* stock = qobject_cast<QLineEdit*>(w))
-                stock->clear();
-            else
-                qobject_cast<LineEditor*>(w)->clear();
-        });
+        AddCall(events, [](QWidget* w) { OnEither(w, [](auto* edit) { edit->clear(); }); });
         AddKey(events, Qt::Key_Z, Qt::ControlModifier);
         AddCall(events, [](QWidget* w) {
-            if (auto* stock = qobject_cast<QLineEdit*>(w)) {
-                stock->setSelection(1, 2);
-                stock->insert(QStringLiteral("kl"));
-            } else {
-                qobject_cast<LineEditor*>(w)->setSelection(1, 2);
-                qobject_cast<LineEditor*>(w)->insert(QStringLiteral("kl"));
-            }
+            OnEither(w, [](auto* edit) {
+                edit->setSelection(1, 2);
+                edit->insert(QStringLiteral("kl"));
+            });
         });
         AddCall(events, [](QWidget* w) {
-            if (auto* stock = qobject_cast<QLineEdit*>(w)) {
-                stock->setSelection(4, -3);
-                stock->backspace();
-                stock->setCursorPosition(2);
-                stock->del();
-                stock->cursorForward(true, 2);
-                stock->cursorWordBackward(true);
-            } else {
-                auto* ours = qobject_cast<LineEditor*>(w);
-                ours->setSelection(4, -3);
-                ours->backspace();
-                ours->setCursorPosition(2);
-                ours->del();
-                ours->cursorForward(true, 2);
-                ours->cursorWordBackward(true);
-            }
+            OnEither(w, [](auto* edit) {
+                edit->setSelection(4, -3);
+                edit->backspace();
+                edit->setCursorPosition(2);
+                edit->del();
+                edit->cursorForward(true, 2);
+                edit->cursorWordBackward(true);
+            });
         });
         AddKey(events, Qt::Key_Z, Qt::ControlModifier, 3);
         AddKey(events, Qt::Key_Y, Qt::ControlModifier, 3);
@@ -1192,11 +1165,11 @@ void tst_LineEditor::pictures_data() {
         const QString longer = sample.text + u' ' + sample.text + u' ' + sample.text;
         Row("scrolled to the end", sample) << longer << none << true << true << false << 90;
         QTestEventList back;
-        AddKey(back, Qt::Key_Left, Qt::NoModifier, int(Graphemes(longer)) / 2);
+        AddKey(back, Qt::Key_Left, Qt::NoModifier, quendle::ui::GraphemeCount(longer) / 2);
         Row("scrolled back to the middle", sample) << longer << back << true << true << false << 90;
         QTestEventList forth;
         AddKey(forth, Qt::Key_Home);
-        AddKey(forth, Qt::Key_Right, Qt::NoModifier, int(Graphemes(longer)) * 2 / 3);
+        AddKey(forth, Qt::Key_Right, Qt::NoModifier, quendle::ui::GraphemeCount(longer) * 2 / 3);
         AddKey(forth, Qt::Key_Left, Qt::NoModifier, 2);
         Row("scrolled forth to the middle", sample) << longer << forth << true << true << false << 90;
         QTestEventList typing;
@@ -1311,7 +1284,7 @@ void tst_LineEditor::longText_data() {
         QString text;
         while (text.size() < 1600)
             text += sample.text + u' ';
-        const int n = int(Graphemes(text));
+        const int n = quendle::ui::GraphemeCount(text);
         QTestEventList events;
         AddKey(events, Qt::Key_Left, Qt::NoModifier, 30);
         AddKey(events, Qt::Key_Left, Qt::ControlModifier, 20);
@@ -1396,10 +1369,7 @@ void tst_LineEditor::focus() {
         QWidget* field = i == 0 ? static_cast<QWidget*>(new QLineEdit) : new LineEditor;
         layout->addWidget(field);
         layout->addWidget(new QPushButton(QStringLiteral("elsewhere")));
-        if (i == 0)
-            Listen(static_cast<QLineEdit*>(field), &heard);
-        else
-            Listen(static_cast<LineEditor*>(field), &heard);
+        OnEither(field, [&heard](auto* edit) { Listen(edit, &heard); });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -1408,7 +1378,7 @@ void tst_LineEditor::focus() {
         heard.clear();
         for (QTestEvent* event : events) {
             event->simulate(field);
-            QStringList state = i == 0 ? State(static_cast<QLineEdit*>(field)) : State(static_cast<LineEditor*>(field));
+            QStringList state = OnEither(field, [](auto* edit) { return State(edit); });
             state << QStringLiteral("hasFocus %1").arg(field->hasFocus())
                   << QStringLiteral("signals: ") + heard.join(QStringLiteral(", "));
             heard.clear();

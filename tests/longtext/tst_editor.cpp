@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include <limits>
-#include <memory>
 
 #include "controls/accessibility.h"
 #include "controls/edit.h"
@@ -377,7 +376,7 @@ void tst_Editor::wordMovesCrossALongWord() {
     QCOMPARE(box->cursorPosition(), int(word + 1));
     QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(box->cursorPosition(), 0);
-    // Selecting the word by a double-click far into it.
+    // Selecting back to the word's start from far into it.
     box->setCursorPosition(int(word / 2));
     QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(box->selectionStart(), 0);

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QPainter>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <QtTest>
 
 #include "controls/panel.h"

@@ -906,7 +906,7 @@ void Soak::OneEvent() {
     // A short run makes do with one, in the edit box. In a long run each
     // early one is at once replaced by a short text: a huge paste and the
     // removal of what it pasted are the largest pair of edits the undo
-    // history ever holds together before it restarts.
+    // history ever holds together before it forgets the oldest.
     const int warm_ups = events_ >= 10000 ? 5 : 1;
     if (warm_up_ < warm_ups && index_ >= 200 + 150 * warm_up_) {
         if (warm_up_ >= 3) {

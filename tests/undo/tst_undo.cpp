@@ -36,8 +36,7 @@ struct Seen {
     int selection_length;
 };
 
-template <typename Edit>
-Seen SeenIn(const Edit* edit) {
+Seen SeenIn(const QLineEdit* edit) {
     return {edit->text(), edit->cursorPosition(), edit->selectionStart(), edit->selectionLength()};
 }
 
@@ -63,7 +62,7 @@ void tst_Undo::latestEditCanBeUndone_data() {
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("pastes");
     QTest::addColumn<QTestEventList>("lastEdit");
-    QTest::addColumn<bool>("restarted");
+    QTest::addColumn<bool>("bounded");
 
     // Letters with combining accents, so that the edit box's count has to
     // look at its neighbours; digits for a spin field.
@@ -90,8 +89,8 @@ void tst_Undo::latestEditCanBeUndone_data() {
         const QString piece = control == QLatin1String("edit") ? letters : digits;
         // Enough pastes to go well past the bound.
         const int over = int(LineEditor::kUndoBudget / piece.size()) + 2;
-        const auto row = [&](const char* what, int pastes, const QTestEventList& keys, bool restarted) {
-            QTest::addRow("%s, %s", qPrintable(control), what) << control << piece << pastes << keys << restarted;
+        const auto row = [&](const char* what, int pastes, const QTestEventList& keys, bool bounded) {
+            QTest::addRow("%s, %s", qPrintable(control), what) << control << piece << pastes << keys << bounded;
         };
         row("short session, typing", 1, type, false);
         row("short session, backspace", 1, backspace, false);
@@ -107,7 +106,7 @@ void tst_Undo::latestEditCanBeUndone() {
     QFETCH(QString, piece);
     QFETCH(int, pastes);
     QFETCH(QTestEventList, lastEdit);
-    QFETCH(bool, restarted);
+    QFETCH(bool, bounded);
 
     std::unique_ptr<LineEditor> ours;
     if (control == QLatin1String("edit"))
@@ -170,14 +169,15 @@ void tst_Undo::latestEditCanBeUndone() {
     QCOMPARE(our_steps.first(), before);
     QVERIFY(our_steps.size() <= stock_steps.size());
     QCOMPARE(our_steps, stock_steps.mid(0, our_steps.size()));
-    if (restarted)
+    if (bounded)
         QVERIFY(our_steps.size() < stock_steps.size());
     else
         QCOMPARE(our_steps.size(), stock_steps.size());
 }
 
-// A long run of edits and undos through a restart, on text whose characters
-// span several code units: the box's count must match the whole text's.
+// A long run of edits and undos past the history's bound, on text whose
+// characters span several code units: the box's count must match the whole
+// text's.
 void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
     TEdit box;
     const QString unit = QStringLiteral("\U0001F44D\U0001F3FD e\u0301 \U0001F1E9\U0001F1EA ");
