@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "Unit1.h"
 #include "controls/accessibility.h"
@@ -254,6 +256,34 @@ private Q_SLOTS:
         QCOMPARE(iface->textAtOffset(offset, QAccessible::TextBoundaryType(type), &at, &to), found);
         QCOMPARE(at, start);
         QCOMPARE(to, end);
+    }
+
+    // A screen reader's offset is whatever it sends: one far outside the
+    // text, down to the lowest int, finds nothing and upsets nothing.
+    void offsetsFarOutsideTheTextFindNothing_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("type");
+        const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+        for (auto [type, name] : {std::pair{QAccessible::CharBoundary, "character"},
+                                  std::pair{QAccessible::WordBoundary, "word"},
+                                  std::pair{QAccessible::SentenceBoundary, "sentence"}}) {
+            QTest::addRow("%s, lowest int", name) << lowest << int(type);
+            QTest::addRow("%s, just below 0", name) << -3 << int(type);
+            QTest::addRow("%s, just past the end", name) << 6 << int(type);
+            QTest::addRow("%s, highest int", name) << highest << int(type);
+        }
+    }
+    void offsetsFarOutsideTheTextFindNothing() {
+        QFETCH(int, offset);
+        QFETCH(int, type);
+        form->edt1->setText(QStringLiteral("Hello"));
+        QAccessibleTextInterface* iface = Of(form->edt1)->textInterface();
+        QVERIFY(iface);
+        const auto boundary = QAccessible::TextBoundaryType(type);
+        int start = 0, end = 0;
+        QCOMPARE(iface->textAtOffset(offset, boundary, &start, &end), QString());
+        QCOMPARE(iface->textBeforeOffset(offset, boundary, &start, &end), QString());
+        QCOMPARE(iface->textAfterOffset(offset, boundary, &start, &end), QString());
     }
 
     void spinCharacterRectsFindTheirCharacters() {
