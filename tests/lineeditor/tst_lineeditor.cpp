@@ -20,8 +20,8 @@
 #include <memory>
 
 #include "controls/accessibility.h"
-#include "controls/graphemes.h"
-#include "controls/line_editor.h"
+#include "editor/core/graphemes.h"
+#include "editor/widget/line_editor.h"
 #include "shared/missing_glyphs.h"
 
 using quendle::tests::MissingGlyphs;

@@ -1,4 +1,4 @@
-#include "line_editor.h"
+#include "editor/widget/line_editor.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,7 +22,9 @@
 #include <cmath>
 #include <limits>
 
-#include "graphemes.h"
+#include "editor/core/boundaries.h"
+#include "editor/core/graphemes.h"
+#include "editor/core/stretch.h"
 
 namespace quendle::ui {
 
@@ -30,71 +32,9 @@ namespace {
 
 // Between the frame's contents and the text, as the stock line edit leaves.
 constexpr int kHorizontalMargin = 2;
-
-// A text of up to this many code units is laid out whole; a longer one only
-// around what is seen.
-constexpr qsizetype kWholeLayoutUnits = 1024;
-// How far the laid-out stretch reaches on either side of the place it is
-// laid out around, at the least, and at the most when its characters are so
-// narrow that it needs more to fill a few widths of the box; and how far it
-// may grow to take in a right-to-left run that crosses its edge.
-constexpr qsizetype kStretchMargin = 256;
-constexpr qsizetype kWidestMargin = 16384;
-constexpr int kWidthsOnEitherSide = 3;
-constexpr qsizetype kLongestRun = 4096;
 // How much surrounding text an input method is given on either side of the
 // cursor.
 constexpr qsizetype kSurroundingUnits = 1024;
-
-// What the stock line edit draws in place of characters that fonts have no
-// glyph for: control characters other than tab, and line and paragraph
-// separators, show as spaces.
-bool ShownAsSpace(QChar c) {
-    return (c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-QString Displayed(QStringView text) {
-    QString shown = text.toString();
-    for (QChar& c : shown)
-        if (ShownAsSpace(c))
-            c = u' ';
-    return shown;
-}
-
-// The characters at which a word move stops, besides white space.
-bool IsWordSeparator(QChar c) {
-    switch (c.unicode()) {
-    case '.': case ',': case '?': case '!': case '@': case '#': case '$': case ':': case ';': case '-':
-    case '<': case '>': case '[': case ']': case '(': case ')': case '{': case '}': case '=': case '/':
-    case '+': case '%': case '&': case '^': case '*': case '\'': case '"': case '`': case '~': case '|':
-    case '\\':
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsWhiteSpace(QChar c) { return ShownAsSpace(c) || c.isSpace(); }
-
-// The direction of a strong character, or DirON for any other.
-QChar::Direction StrongDirection(char32_t c) {
-    const QChar::Direction d = QChar::direction(c);
-    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL ? d : QChar::DirON;
-}
-
-bool IsRightToLeft(QChar c) {
-    switch (c.direction()) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirAN:
-    case QChar::DirRLE:
-    case QChar::DirRLO:
-    case QChar::DirRLI:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Whether the platform binds keys the X11 way, where moving with a selection
 // collapses it to its edge and Ctrl+Shift+Insert pastes the primary
@@ -116,34 +56,10 @@ QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", t
 
 } // namespace
 
-// One entry of the undo history: a run of single-character commands of one
-// kind, each at the position after the last (insertions), before it
-// (backspaces, removed selections) or the same (deletions).
-enum class CommandType : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
-
-struct LineEditor::Command {
-    CommandType type;
-    int pos;  // the first command's position
-    int selection_start, selection_end;
-    QString chars; // in command order; empty for separators and selections
-
-    int Step() const {
-        switch (type) {
-        case CommandType::Insert:
-            return 1;
-        case CommandType::Delete:
-            return 0;
-        default:
-            return -1;
-        }
-    }
-    int Count() const { return int(chars.size()); }
-    int LastPos() const { return pos + Step() * (Count() - 1); }
-};
-
 namespace {
 
-bool IsBefore(CommandType a, CommandType b) { return static_cast<int>(a) < static_cast<int>(b); }
+using CommandType = UndoHistory::Type;
+using Command = UndoHistory::Command;
 
 } // namespace
 
@@ -167,72 +83,21 @@ LineEditor::~LineEditor() = default;
 // --- Layout -----------------------------------------------------------------
 
 Qt::LayoutDirection LineEditor::TextDirection() const {
-    if (text_.isEmpty())
+    if (model_.text().isEmpty())
         return QGuiApplication::inputMethod()->inputDirection();
-    return direction_.right_to_left ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-void LineEditor::FindDirection() {
-    // As QString::isRightToLeft decides it: by the first strong character
-    // outside an isolate. Noted is where it stands, so that an edit after
-    // it needs no search, and whether there is any strong character at all.
-    direction_ = Direction{};
-    int isolates = 0;
-    for (qsizetype i = 0, units; i < text_.size(); i += units) {
-        const char32_t c = CodePointAt(text_, i, &units);
-        switch (QChar::direction(c)) {
-        case QChar::DirRLI:
-        case QChar::DirLRI:
-        case QChar::DirFSI:
-            ++isolates;
-            break;
-        case QChar::DirPDI:
-            if (isolates > 0)
-                --isolates;
-            break;
-        case QChar::DirL:
-        case QChar::DirR:
-        case QChar::DirAL:
-            direction_.any_strong = true;
-            if (isolates == 0) {
-                direction_.right_to_left = QChar::direction(c) != QChar::DirL;
-                direction_.decided_at = i;
-                return;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void LineEditor::DirectionChangedAt(qsizetype at, qsizetype inserted) {
-    // The characters before the deciding one are unchanged: so is the
-    // direction. A text without a strong character keeps none unless the
-    // edit brought one.
-    if (direction_.decided_at >= 0 && at > direction_.decided_at + 1)
-        return;
-    if (direction_.decided_at < 0 && !direction_.any_strong) {
-        bool strong = false;
-        const QStringView added = QStringView(text_).mid(at, inserted);
-        for (char32_t c : added.toUcs4())
-            strong = strong || StrongDirection(c) != QChar::DirON;
-        if (!strong)
-            return;
-    }
-    FindDirection();
+    return direction_.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 void LineEditor::LayOut(qsizetype from, qsizetype to) {
     stretch_from_ = from;
-    stretch_text_ = Displayed(QStringView(text_).mid(from, to - from));
+    stretch_text_ = Displayed(QStringView(model_.text()).mid(from, to - from));
     layout_.setText(stretch_text_);
     layout_.setFont(font());
     QTextOption option = layout_.textOption();
     option.setTextDirection(TextDirection());
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout_.setTextOption(option);
-    layout_.setPreeditArea(preedit_.isEmpty() ? -1 : int(cursor_ - from), preedit_);
+    layout_.setPreeditArea(preedit_.isEmpty() ? -1 : int(model_.cursor() - from), preedit_);
     QList<QTextLayout::FormatRange> formats = preedit_formats_;
     for (QTextLayout::FormatRange& range : formats)
         range.start -= int(from);
@@ -245,29 +110,24 @@ void LineEditor::LayOut(qsizetype from, qsizetype to) {
     // The line is as high as the font, or as the tallest glyph of what is
     // laid out, the pre-edit included.
     const QFontMetrics fm = fontMetrics();
-    const QString measured = QStringView(text_).mid(from, to - from).toString() + preedit_;
+    const QString measured = QStringView(model_.text()).mid(from, to - from).toString() + preedit_;
     line_height_ = std::max(fm.boundingRect(measured).height(), fm.height());
     layout_dirty_ = false;
     edited_from_ = -1;
 }
 
 void LineEditor::Relayout() {
-    if (text_.size() <= kWholeLayoutUnits) {
-        LayOut(0, text_.size());
+    if (model_.size() <= kWholeLayoutUnits) {
+        LayOut(0, model_.size());
         return;
     }
     // Keep the stretch where it is when it still holds the cursor well
     // inside; otherwise lay it out around the cursor.
-    qsizetype from = stretch_from_;
-    qsizetype to = std::min(text_.size(), stretch_from_ + stretch_units_);
-    const bool holds = cursor_ >= from + (from > 0 ? margin_ / 2 : 0) &&
-                       cursor_ <= to - (to < text_.size() ? margin_ / 2 : 0) && to - from >= margin_ &&
-                       to - from <= 4 * margin_ + 2 * kLongestRun; // not swollen by a paste
-    if (!holds) {
-        from = std::max<qsizetype>(0, cursor_ - margin_);
-        to = std::min(text_.size(), qsizetype(cursor_) + margin_);
-    }
-    WidenToSafeEdges(&from, &to);
+    const bool right_to_left = TextDirection() == Qt::RightToLeft;
+    Stretch stretch = FirstStretch(model_.text(), right_to_left, model_.cursor(),
+                                   Stretch{stretch_from_, stretch_from_ + stretch_units_}, margin_);
+    qsizetype from = stretch.from;
+    qsizetype to = stretch.to;
     const qsizetype old_from = stretch_from_;
     const bool was_laid_out = layout_.lineCount() > 0 && !LaidOutWhole();
     const int old_cursor_x = was_laid_out && last_cursor_ >= old_from &&
@@ -284,132 +144,38 @@ void LineEditor::Relayout() {
                                  ? qRound(layout_.lineAt(0).cursorToX(int(anchor - old_from))) - hscroll_
                                  : INT_MIN;
     LayOut(from, to);
-    // A stretch of narrow characters (combining marks, zero-width ones) may
-    // not fill the box: lay out a wider one.
     const int wanted = (2 * kWidthsOnEitherSide + 1) * std::max(1, LineRect().width());
-    while (layout_.lineAt(0).naturalTextWidth() < wanted && margin_ < kWidestMargin &&
-           (from > 0 || to < text_.size())) {
-        margin_ *= 2;
-        from = std::max<qsizetype>(0, std::min<qsizetype>(from, cursor_ - margin_));
-        to = std::min(text_.size(), std::max<qsizetype>(to, qsizetype(cursor_) + margin_));
-        WidenToSafeEdges(&from, &to);
-        LayOut(from, to);
-    }
+    GrowStretch(model_.text(), right_to_left, model_.cursor(), wanted, layout_.lineAt(0).naturalTextWidth(),
+                &stretch, &margin_, [this](Stretch s) {
+                    LayOut(s.from, s.to);
+                    return layout_.lineAt(0).naturalTextWidth();
+                });
+    from = stretch.from;
+    to = stretch.to;
     stretch_units_ = to - from;
     // Keep the text where it was on the screen: the cursor at the same
     // place when it was in the old stretch, else at the edge the move went
     // towards, as scrolling a whole line would leave it.
-    const int cix = qRound(layout_.lineAt(0).cursorToX(int(cursor_ - from)));
+    const int cix = qRound(layout_.lineAt(0).cursorToX(int(model_.cursor() - from)));
     if (old_anchor_x != INT_MIN && anchor >= from && anchor <= to)
         hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(anchor - from))) - old_anchor_x;
-    else if (old_cursor_x != INT_MIN && last_cursor_ == cursor_)
+    else if (old_cursor_x != INT_MIN && last_cursor_ == model_.cursor())
         hscroll_ = cix - old_cursor_x;
     else if (old_cursor_x != INT_MIN && last_cursor_ >= from && last_cursor_ <= to)
         hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - from))) - old_cursor_x;
     else
-        hscroll_ = cursor_ < last_cursor_ ? cix : cix - LineRect().width() + 1;
-}
-
-namespace {
-
-// What runs left to right inside a text that reads from right to left:
-// left-to-right characters, and digits with the signs between them.
-bool RunsLeftToRight(QChar c) {
-    switch (c.direction()) {
-    case QChar::DirL:
-    case QChar::DirEN:
-    case QChar::DirAN:
-    case QChar::DirES:
-    case QChar::DirET:
-    case QChar::DirCS:
-    case QChar::DirLRE:
-    case QChar::DirLRO:
-    case QChar::DirLRI:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-qsizetype LineEditor::StrongBefore(qsizetype at, qsizetype lowest, bool* against) const {
-    const bool right_to_left = TextDirection() == Qt::RightToLeft;
-    for (qsizetype i = at - 1; i >= std::max<qsizetype>(lowest, 0); --i) {
-        char32_t c = text_[i].unicode();
-        qsizetype start = i;
-        if (QChar::isLowSurrogate(c) && i > 0 && text_[i - 1].isHighSurrogate()) {
-            start = i - 1;
-            c = QChar::surrogateToUcs4(text_[start].unicode(), char16_t(c));
-        }
-        if (const QChar::Direction d = StrongDirection(c); d != QChar::DirON) {
-            *against = right_to_left ? d == QChar::DirL : d != QChar::DirL;
-            return start;
-        }
-        i = start;
-    }
-    *against = false;
-    return -1;
-}
-
-void LineEditor::WidenToSafeEdges(qsizetype* from, qsizetype* to) const {
-    // An edge lies where two plain characters meet, as the character count
-    // recounts from, so that no character and no sequence is split; not
-    // between two joined Arabic letters, whose shapes depend on each other;
-    // and outside every run that reads against the text's direction: past
-    // a strong character of the other direction (or, in a text read from
-    // right to left, among digits), where the order of what is shown
-    // depends on the whole run.
-    const bool right_to_left = TextDirection() == Qt::RightToLeft;
-    auto plain = [&](qsizetype at) {
-        if (at <= 0 || at >= text_.size())
-            return true;
-        const QChar left = text_[at - 1], right = text_[at];
-        if (!IsPlainBoundary(left, right) ||
-            (left.direction() == QChar::DirAL && right.direction() == QChar::DirAL))
-            return false;
-        return right_to_left ? !RunsLeftToRight(left) && !RunsLeftToRight(right)
-                             : !IsRightToLeft(left) && !IsRightToLeft(right);
-    };
-    // The start goes back past each strong character of the other
-    // direction before it, then on to where two plain characters meet.
-    const qsizetype lowest = std::max<qsizetype>(0, *from - kLongestRun);
-    bool against = false;
-    qsizetype strong = StrongBefore(*from, lowest, &against);
-    while (*from > lowest) {
-        if (against) {
-            *from = strong;
-            strong = StrongBefore(*from, lowest, &against);
-        } else if (plain(*from)) {
-            break;
-        } else if (--*from <= strong) {
-            strong = StrongBefore(*from, lowest, &against);
-        }
-    }
-    // The end goes on, taking in what it passes, until the last strong
-    // character before it reads the text's way and two plain ones meet.
-    const qsizetype highest = std::min(text_.size(), *to + kLongestRun);
-    (void)StrongBefore(*to, std::max<qsizetype>(0, *to - kLongestRun), &against);
-    while (*to < highest && (against || !plain(*to))) {
-        qsizetype units;
-        const char32_t c = CodePointAt(text_, *to, &units);
-        if (const QChar::Direction d = StrongDirection(c); d != QChar::DirON)
-            against = right_to_left ? d == QChar::DirL : d != QChar::DirL;
-        *to += units;
-    }
+        hscroll_ = model_.cursor() < last_cursor_ ? cix : cix - LineRect().width() + 1;
 }
 
 void LineEditor::EnsureLaidOut() {
-    if (layout_dirty_ || (!LaidOutWhole() && (cursor_ < stretch_from_ + (stretch_from_ > 0 ? margin_ / 4 : 0) ||
-                                              cursor_ > stretch_from_ + stretch_text_.size() -
-                                                            (stretch_from_ + stretch_text_.size() < text_.size()
-                                                                 ? margin_ / 4
-                                                                 : 0))))
+    if (layout_dirty_ ||
+        (!LaidOutWhole() && NeedsNewStretch(model_.size(), Stretch{stretch_from_, stretch_from_ + stretch_text_.size()},
+                                            margin_, model_.cursor())))
         Relayout();
 }
 
 void LineEditor::TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted) {
-    DirectionChangedAt(at, inserted);
+    direction_.ChangedAt(model_.text(), at, inserted);
     // Only the stretch's text moves; where it lies in the text follows the
     // change, and it is laid out again when next needed.
     if (at + removed <= stretch_from_)
@@ -417,10 +183,10 @@ void LineEditor::TextChangedAt(qsizetype at, qsizetype removed, qsizetype insert
     else if (at < stretch_from_)
         stretch_from_ = at;
     stretch_units_ = std::max<qsizetype>(0, stretch_units_ + inserted - removed);
-    stretch_from_ = std::clamp<qsizetype>(stretch_from_, 0, text_.size());
+    stretch_from_ = std::clamp<qsizetype>(stretch_from_, 0, model_.size());
     edited_from_ = edited_from_ < 0 ? at : std::min(edited_from_, at);
     layout_dirty_ = true;
-    last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, text_.size());
+    last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, model_.size());
 }
 
 QRect LineEditor::ContentsRect() const {
@@ -440,7 +206,7 @@ void LineEditor::UpdateScroll() {
     EnsureLaidOut();
     const QRect line_rect = LineRect();
     const QTextLine line = layout_.lineAt(0);
-    const int cix = qRound(line.cursorToX(int(cursor_ - stretch_from_) + preedit_cursor_));
+    const int cix = qRound(line.cursorToX(int(model_.cursor() - stretch_from_) + preedit_cursor_));
     const int width_used = qRound(line.naturalTextWidth()) + 1;
     const bool right_aligned = TextDirection() == Qt::RightToLeft;
     if (LaidOutWhole() && width_used <= line_rect.width()) {
@@ -450,12 +216,12 @@ void LineEditor::UpdateScroll() {
     } else if (cix - hscroll_ < 0 && hscroll_ < width_used) {
         hscroll_ = cix;
     } else if (width_used - hscroll_ < line_rect.width() &&
-               (LaidOutWhole() || stretch_from_ + stretch_text_.size() >= text_.size() || right_aligned)) {
+               (LaidOutWhole() || stretch_from_ + stretch_text_.size() >= model_.size() || right_aligned)) {
         hscroll_ = width_used - line_rect.width() + 1;
     } else {
         hscroll_ = std::max(0, hscroll_);
     }
-    last_cursor_ = cursor_;
+    last_cursor_ = model_.cursor();
 }
 
 QPoint LineEditor::TextOrigin() {
@@ -469,7 +235,7 @@ int LineEditor::PositionAtX(int x, bool on_character) {
     const int at = layout_.lineAt(0).xToCursor(x - origin.x(),
                                                on_character ? QTextLine::CursorOnCharacter
                                                             : QTextLine::CursorBetweenCharacters);
-    return int(std::clamp<qsizetype>(stretch_from_ + at, 0, text_.size()));
+    return int(std::clamp<qsizetype>(stretch_from_ + at, 0, model_.size()));
 }
 
 QRect LineEditor::RectForPosition(int position) {
@@ -482,12 +248,12 @@ QRect LineEditor::RectForPosition(int position) {
     return QRect(cix - 5, 0, w + 9, ch).translated(origin.x(), LineRect().y());
 }
 
-QRect LineEditor::cursorRect() const { return const_cast<LineEditor*>(this)->RectForPosition(cursor_); }
+QRect LineEditor::cursorRect() const { return const_cast<LineEditor*>(this)->RectForPosition(model_.cursor()); }
 
 int LineEditor::cursorPositionAt(const QPoint& point) { return PositionAtX(point.x(), false); }
 
 QRect LineEditor::characterRect(int offset) {
-    if (offset < 0 || offset >= text_.size())
+    if (offset < 0 || offset >= model_.size())
         return {};
     // Characters far from the cursor, outside the laid-out stretch, are
     // nowhere near the screen and have no extents.
@@ -516,12 +282,12 @@ void LineEditor::EnsureAround(qsizetype position) {
         return;
     // A place the screen does not show: lay out around it for the answer,
     // then around the cursor again for the picture.
-    const int cursor = cursor_;
+    const int cursor = model_.cursor();
     const qsizetype last = last_cursor_;
     const int hscroll = hscroll_;
-    cursor_ = int(position);
+    model_.SetCursor(int(position));
     Relayout();
-    cursor_ = cursor;
+    model_.SetCursor(cursor);
     last_cursor_ = last;
     hscroll_ = hscroll;
 }
@@ -529,7 +295,8 @@ void LineEditor::EnsureAround(qsizetype position) {
 // --- Boundaries -------------------------------------------------------------
 
 int LineEditor::NextCursorPosition(int position) {
-    if (position >= text_.size())
+    const QString& text = model_.text();
+    if (position >= text.size())
         return position;
     // The stretch must hold the character after the position, not only the
     // position: at its end the next character's cluster would be unknown.
@@ -541,7 +308,7 @@ int LineEditor::NextCursorPosition(int position) {
         if (next <= end)
             return int(next);
     }
-    return std::min<int>(int(text_.size()), position + (text_[position].isHighSurrogate() ? 2 : 1));
+    return NextCodePoint(text, position);
 }
 
 int LineEditor::PreviousCursorPosition(int position) {
@@ -554,49 +321,12 @@ int LineEditor::PreviousCursorPosition(int position) {
         if (previous >= stretch_from_)
             return int(previous);
     }
-    return std::max(0, position - (text_[position - 1].isLowSurrogate() ? 2 : 1));
-}
-
-int LineEditor::NextWordStart(int position) {
-    const qsizetype len = text_.size();
-    qsizetype p = position;
-    if (p >= len)
-        return position;
-    if (IsWordSeparator(text_[p])) {
-        ++p;
-        while (p < len && IsWordSeparator(text_[p]))
-            ++p;
-    } else {
-        while (p < len && !IsWhiteSpace(text_[p]) && !IsWordSeparator(text_[p]))
-            ++p;
-    }
-    while (p < len && IsWhiteSpace(text_[p]))
-        ++p;
-    return int(p);
-}
-
-int LineEditor::PreviousWordStart(int position) {
-    qsizetype p = position;
-    if (p <= 0)
-        return position;
-    while (p > 0 && IsWhiteSpace(text_[p - 1]))
-        --p;
-    if (p > 0 && IsWordSeparator(text_[p - 1])) {
-        --p;
-        while (p > 0 && IsWordSeparator(text_[p - 1]))
-            --p;
-    } else {
-        while (p > 0 && !IsWhiteSpace(text_[p - 1]) && !IsWordSeparator(text_[p - 1]))
-            --p;
-    }
-    return int(p);
+    return PreviousCodePoint(model_.text(), position);
 }
 
 // --- State ------------------------------------------------------------------
 
-QString LineEditor::selectedText() const {
-    return hasSelectedText() ? text_.mid(selection_start_, selection_end_ - selection_start_) : QString();
-}
+QString LineEditor::selectedText() const { return model_.SelectedText(); }
 
 void LineEditor::setText(const QString& text) {
     if (!preedit_.isEmpty())
@@ -608,73 +338,56 @@ void LineEditor::SetTextInternal(const QString& text) {
     Deselect();
     if (hasFocus())
         QGuiApplication::inputMethod()->reset();
-    const QString old = text_;
-    text_ = text.isNull() ? QStringLiteral("") : text;
-    history_.clear();
-    undo_state_ = 0;
-    history_units_ = 0;
+    history_.Clear();
     margin_ = kStretchMargin;
-    cursor_ = int(text_.size());
-    const bool changed = old != text_;
-    if (changed) {
-        TextChangedAt(0, old.size(), text_.size());
-        TextReplaced(0, old, text_.size());
-        text_dirty_ = true;
-    }
+    const QString old = model_.text();
+    const QString& now = text.isNull() ? QStringLiteral("") : text;
+    const bool changed = old != now;
+    if (changed)
+        Replace(0, old.size(), now, false);
+    model_.SetCursor(int(model_.size()));
     FinishChange(false);
-    if (changed && QAccessible::isActive()) {
-        if (old.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, 0, text_);
-            event.setCursorPosition(cursor_);
-            QAccessible::updateAccessibility(&event);
-        } else if (text_.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, 0, old);
-            event.setCursorPosition(cursor_);
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextUpdateEvent event(this, 0, old, text_);
-            event.setCursorPosition(cursor_);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    // Screen readers hear of a new text once its listeners have.
+    if (changed)
+        TellScreenReaders(Told::Text, 0, old, model_.text());
 }
 
 void LineEditor::clear() {
     if (hasFocus())
         QGuiApplication::inputMethod()->reset();
-    selection_start_ = 0;
-    selection_end_ = int(text_.size());
+    model_.SetSelection(0, int(model_.size()));
     RemoveSelected();
     Separate();
     FinishChange(false);
 }
 
 void LineEditor::setCursorPosition(int position) {
-    if (position <= text_.size())
+    if (position <= model_.size())
         MoveCursor(std::max(0, position), false);
 }
 
 void LineEditor::setSelection(int start, int length) {
     CommitPreedit();
-    if (start < 0 || start > text_.size())
+    if (start < 0 || start > model_.size())
         return;
+    const int cursor = model_.cursor();
     if (length > 0) {
-        if (start == selection_start_ && start + length == selection_end_ && cursor_ == selection_end_)
+        if (start == model_.selectionStart() && start + length == model_.selectionEnd() &&
+            cursor == model_.selectionEnd())
             return;
-        selection_start_ = start;
-        selection_end_ = int(std::min<qsizetype>(qsizetype(start) + length, text_.size()));
-        cursor_ = selection_end_;
+        model_.SetSelection(start, int(std::min<qsizetype>(qsizetype(start) + length, model_.size())));
+        model_.SetCursor(model_.selectionEnd());
     } else if (length < 0) {
-        if (start == selection_end_ && start + length == selection_start_ && cursor_ == selection_start_)
+        if (start == model_.selectionEnd() && start + length == model_.selectionStart() &&
+            cursor == model_.selectionStart())
             return;
-        selection_start_ = std::max(start + length, 0);
-        selection_end_ = start;
-        cursor_ = selection_start_;
-    } else if (selection_start_ != selection_end_) {
-        selection_start_ = selection_end_ = 0;
-        cursor_ = start;
+        model_.SetSelection(std::max(start + length, 0), start);
+        model_.SetCursor(model_.selectionStart());
+    } else if (model_.selectionStart() != model_.selectionEnd()) {
+        model_.SetSelection(0, 0);
+        model_.SetCursor(start);
     } else {
-        cursor_ = start;
+        model_.SetCursor(start);
         EmitCursorChanged();
         return;
     }
@@ -683,8 +396,9 @@ void LineEditor::setSelection(int start, int length) {
 }
 
 void LineEditor::selectAll() {
-    selection_start_ = selection_end_ = cursor_ = 0;
-    MoveCursor(int(text_.size()), true);
+    model_.SetSelection(0, 0);
+    model_.SetCursor(0);
+    MoveCursor(int(model_.size()), true);
 }
 
 void LineEditor::deselect() {
@@ -692,25 +406,19 @@ void LineEditor::deselect() {
     FinishChange(true);
 }
 
-void LineEditor::Deselect() {
-    selection_dirty_ |= selection_end_ > selection_start_;
-    selection_start_ = selection_end_ = 0;
-}
+void LineEditor::Deselect() { selection_dirty_ |= model_.Deselect(); }
 
 void LineEditor::setReadOnly(bool read_only) {
-    if (read_only_ == read_only)
+    if (model_.readOnly() == read_only)
         return;
-    read_only_ = read_only;
+    model_.SetReadOnly(read_only);
     UpdateBlinking();
     setAttribute(Qt::WA_InputMethodEnabled, !read_only);
     setCursor(read_only ? Qt::ArrowCursor : Qt::IBeamCursor);
     QEvent event(QEvent::ReadOnlyChange);
     QCoreApplication::sendEvent(this, &event);
     update();
-    QAccessible::State changed;
-    changed.readOnly = true;
-    QAccessibleStateChangeEvent state_event(this, changed);
-    QAccessible::updateAccessibility(&state_event);
+    TellScreenReaders(Told::ReadOnly);
 }
 
 void LineEditor::setTextMargins(int left, int top, int right, int bottom) {
@@ -719,147 +427,80 @@ void LineEditor::setTextMargins(int left, int top, int right, int bottom) {
     update();
 }
 
-bool LineEditor::isUndoAvailable() const { return !read_only_ && undo_state_ > 0; }
-bool LineEditor::isRedoAvailable() const { return !read_only_ && undo_state_ < int(history_.size()); }
+bool LineEditor::isUndoAvailable() const { return !model_.readOnly() && history_.CanUndo(); }
+bool LineEditor::isRedoAvailable() const { return !model_.readOnly() && history_.CanRedo(); }
 
 // --- Editing ----------------------------------------------------------------
 
-void LineEditor::AddCommand(Command command) {
-    history_.erase(history_.begin() + undo_state_, history_.end());
-    // The stock line edit records an insertion with the cursor already past
-    // its first character, and so the step's start, where a redo leaves the
-    // cursor, is there.
-    if (separator_ && undo_state_ > 0 && history_[undo_state_ - 1].type != CommandType::Separator)
-        history_.push_back(Command{CommandType::Separator, command.type == CommandType::Insert ? command.pos + 1 : cursor_,
-                                   selection_start_, selection_end_, {}});
-    separator_ = false;
-    // A command that continues the last run joins it.
-    if (!history_.empty() && command.Count() == 1) {
-        Command& last = history_.back();
-        if (last.type == command.type && last.Count() > 0 && last.selection_start == command.selection_start &&
-            last.selection_end == command.selection_end && command.pos == last.LastPos() + last.Step()) {
-            last.chars.append(command.chars);
-            ++history_units_;
-            undo_state_ = int(history_.size());
-            TrimHistory();
-            return;
-        }
-    }
-    history_units_ += command.chars.size();
-    history_.push_back(std::move(command));
-    undo_state_ = int(history_.size());
-    TrimHistory();
+Caret LineEditor::CurrentCaret() const {
+    return Caret{model_.cursor(), model_.selectionStart(), model_.selectionEnd()};
 }
 
-void LineEditor::TrimHistory() {
-    // Forget the oldest steps, never the one being made: that starts at the
-    // last separator.
-    if (history_units_ <= kUndoBudget)
-        return;
-    qsizetype last_step = undo_state_ - 1;
-    while (last_step > 0 && history_[last_step].type != CommandType::Separator)
-        --last_step;
-    qsizetype drop = 0;
-    qsizetype units = history_units_;
-    while (units > kUndoBudget && drop < last_step) {
-        units -= history_[drop].chars.size();
-        ++drop;
-    }
-    if (drop == 0)
-        return;
-    // Forget whole steps: up to the next separator, and that too, since a
-    // history never starts with one.
-    while (drop < last_step && history_[drop].type != CommandType::Separator) {
-        units -= history_[drop].chars.size();
-        ++drop;
-    }
-    while (drop < undo_state_ - 1 && history_[drop].type == CommandType::Separator)
-        ++drop;
-    history_.erase(history_.begin(), history_.begin() + drop);
-    history_units_ = units;
-    undo_state_ -= int(drop);
-}
+void LineEditor::AddCommand(Command command) { history_.Add(std::move(command), CurrentCaret()); }
 
-void LineEditor::Replaced(qsizetype at, const QString& removed, qsizetype inserted) {
-    TextChangedAt(at, removed.size(), inserted);
-    TextReplaced(at, removed, inserted);
+void LineEditor::Replace(qsizetype at, qsizetype count, const QString& with, bool tell) {
+    // Screen readers hear of an edit before it is made, as from the stock
+    // line edit.
+    if (tell)
+        TellScreenReaders(Told::Text, int(at), model_.text().mid(at, count), with);
+    const TextChange change = model_.Replace(at, count, with);
+    TextChangedAt(change.at, change.removed.size(), change.inserted);
+    TextReplaced(change.at, change.removed, change.inserted);
     text_dirty_ = true;
 }
 
+void LineEditor::InsertText(int at, const QString& chars) { Replace(at, 0, chars); }
+
+void LineEditor::RemoveText(int at, int count) { Replace(at, count, QString()); }
+
 void LineEditor::InsertAtCursor(const QString& text) {
     if (hasSelectedText())
-        AddCommand(Command{CommandType::SetSelection, cursor_, selection_start_, selection_end_, {}});
+        AddCommand(Command{CommandType::SetSelection, model_.cursor(), model_.selectionStart(), model_.selectionEnd(), {}});
     if (text.isEmpty())
         return;
-    if (QAccessible::isActive()) {
-        QAccessibleTextInsertEvent event(this, cursor_, text);
-        QAccessible::updateAccessibility(&event);
-    }
-    const int at = cursor_;
-    text_.insert(at, text);
-    // One run of insertions, as typing character by character would make.
-    if (text.size() == 1) {
-        AddCommand(Command{CommandType::Insert, at, -1, -1, text});
-    } else {
-        AddCommand(Command{CommandType::Insert, at, -1, -1, text.left(1)});
-        Command& last = history_.back();
-        if (last.type == CommandType::Insert && last.LastPos() == at) {
-            last.chars.append(QStringView(text).mid(1));
-            history_units_ += text.size() - 1;
-            TrimHistory();
-        }
-    }
-    cursor_ = at + int(text.size());
-    Replaced(at, QString(), text.size());
+    const int at = model_.cursor();
+    history_.AddInsert(at, text, CurrentCaret());
+    Replace(at, 0, text);
+    model_.SetCursor(at + int(text.size()));
 }
 
 void LineEditor::DeleteAtCursor(bool backspace) {
-    if (cursor_ >= text_.size())
+    const int at = model_.cursor();
+    if (at >= model_.size())
         return;
     if (hasSelectedText())
-        AddCommand(Command{CommandType::SetSelection, cursor_, selection_start_, selection_end_, {}});
-    const QString removed(text_[cursor_]);
-    AddCommand(Command{backspace ? CommandType::Remove : CommandType::Delete, cursor_, -1, -1, removed});
-    if (QAccessible::isActive()) {
-        QAccessibleTextRemoveEvent event(this, cursor_, removed);
-        QAccessible::updateAccessibility(&event);
-    }
-    text_.remove(cursor_, 1);
-    Replaced(cursor_, removed, 0);
+        AddCommand(Command{CommandType::SetSelection, at, model_.selectionStart(), model_.selectionEnd(), {}});
+    AddCommand(Command{backspace ? CommandType::Remove : CommandType::Delete, at, -1, -1, QString(model_.text()[at])});
+    Replace(at, 1, QString());
 }
 
 void LineEditor::RemoveSelected() {
-    if (selection_start_ >= selection_end_ || selection_end_ > text_.size())
+    const int start = model_.selectionStart(), end = model_.selectionEnd(), cursor = model_.cursor();
+    if (start >= end || end > model_.size())
         return;
     Separate();
-    AddCommand(Command{CommandType::SetSelection, cursor_, selection_start_, selection_end_, {}});
-    const QString removed = text_.mid(selection_start_, selection_end_ - selection_start_);
+    AddCommand(Command{CommandType::SetSelection, cursor, start, end, {}});
+    const QStringView removed = QStringView(model_.text()).mid(start, end - start);
     auto reversed = [](QStringView s) {
         QString r(s.size(), Qt::Uninitialized);
         std::reverse_copy(s.begin(), s.end(), r.begin());
         return r;
     };
-    if (selection_start_ <= cursor_ && cursor_ < selection_end_) {
+    if (start <= cursor && cursor < end) {
         // The cursor inside the selection: two runs, so that undo puts it
         // back where it was.
-        const int first = cursor_ - selection_start_ + 1;
-        AddCommand(Command{CommandType::DeleteSelection, cursor_, -1, 1, reversed(QStringView(removed).left(first))});
-        if (selection_end_ - 1 > cursor_)
-            AddCommand(Command{CommandType::DeleteSelection, selection_end_ - 1 - cursor_ + selection_start_ - 1, -1, -1,
-                               reversed(QStringView(removed).mid(first))});
+        const int first = cursor - start + 1;
+        AddCommand(Command{CommandType::DeleteSelection, cursor, -1, 1, reversed(removed.left(first))});
+        if (end - 1 > cursor)
+            AddCommand(Command{CommandType::DeleteSelection, end - 1 - cursor + start - 1, -1, -1,
+                               reversed(removed.mid(first))});
     } else {
-        AddCommand(Command{CommandType::RemoveSelection, selection_end_ - 1, -1, -1, reversed(removed)});
+        AddCommand(Command{CommandType::RemoveSelection, end - 1, -1, -1, reversed(removed)});
     }
-    if (QAccessible::isActive()) {
-        QAccessibleTextRemoveEvent event(this, selection_start_, removed);
-        QAccessible::updateAccessibility(&event);
-    }
-    text_.remove(selection_start_, removed.size());
-    if (cursor_ > selection_start_)
-        cursor_ -= std::min(cursor_, selection_end_) - selection_start_;
-    const int at = selection_start_;
+    if (cursor > start)
+        model_.SetCursor(cursor - (std::min(cursor, end) - start));
     Deselect();
-    Replaced(at, removed, 0);
+    Replace(start, end - start, QString());
 }
 
 void LineEditor::insert(const QString& text) {
@@ -871,11 +512,13 @@ void LineEditor::insert(const QString& text) {
 void LineEditor::backspace() {
     if (hasSelectedText()) {
         RemoveSelected();
-    } else if (cursor_ > 0) {
-        --cursor_;
-        if (cursor_ > 0 && text_[cursor_].isLowSurrogate() && text_[cursor_ - 1].isHighSurrogate()) {
+    } else if (model_.cursor() > 0) {
+        const QString& text = model_.text();
+        model_.SetCursor(model_.cursor() - 1);
+        const int cursor = model_.cursor();
+        if (cursor > 0 && text[cursor].isLowSurrogate() && text[cursor - 1].isHighSurrogate()) {
             DeleteAtCursor(true);
-            --cursor_;
+            model_.SetCursor(cursor - 1);
         }
         DeleteAtCursor(true);
     }
@@ -886,7 +529,7 @@ void LineEditor::del() {
     if (hasSelectedText()) {
         RemoveSelected();
     } else {
-        int n = NextCursorPosition(cursor_) - cursor_;
+        int n = NextCursorPosition(model_.cursor()) - model_.cursor();
         while (n-- > 0)
             DeleteAtCursor(false);
     }
@@ -943,69 +586,14 @@ void LineEditor::redo() {
     FinishChange(true);
 }
 
-void LineEditor::ApplyInsert(int at, const QString& chars) {
-    if (QAccessible::isActive()) {
-        QAccessibleTextInsertEvent event(this, at, chars);
-        QAccessible::updateAccessibility(&event);
-    }
-    text_.insert(at, chars);
-    Replaced(at, QString(), chars.size());
-}
-
-void LineEditor::ApplyRemove(int at, int count) {
-    const QString removed = text_.mid(at, count);
-    if (QAccessible::isActive()) {
-        QAccessibleTextRemoveEvent event(this, at, removed);
-        QAccessible::updateAccessibility(&event);
-    }
-    text_.remove(at, count);
-    Replaced(at, removed, 0);
-}
-
 void LineEditor::InternalUndo() {
     if (!isUndoAvailable())
         return;
     Deselect();
-    while (undo_state_ > 0) {
-        const Command& command = history_[--undo_state_];
-        const int n = command.Count();
-        switch (command.type) {
-        case CommandType::Insert:
-            ApplyRemove(command.pos, n);
-            cursor_ = command.pos;
-            break;
-        case CommandType::SetSelection:
-            selection_start_ = command.selection_start;
-            selection_end_ = command.selection_end;
-            cursor_ = command.pos;
-            break;
-        case CommandType::Remove:
-        case CommandType::RemoveSelection: {
-            QString chars(command.chars);
-            std::reverse(chars.begin(), chars.end());
-            ApplyInsert(command.LastPos(), chars);
-            cursor_ = command.pos + 1;
-            break;
-        }
-        case CommandType::Delete:
-        case CommandType::DeleteSelection: {
-            QString chars(command.chars);
-            if (command.Step() < 0)
-                std::reverse(chars.begin(), chars.end());
-            ApplyInsert(std::min(command.pos, command.LastPos()), chars);
-            cursor_ = command.pos;
-            break;
-        }
-        case CommandType::Separator:
-            continue;
-        }
-        if (undo_state_ > 0) {
-            const Command& next = history_[undo_state_ - 1];
-            if (next.type != command.type && IsBefore(next.type, CommandType::RemoveSelection) &&
-                (IsBefore(command.type, CommandType::RemoveSelection) || next.type == CommandType::Separator))
-                break;
-        }
-    }
+    Caret caret = CurrentCaret();
+    history_.Undo(*this, caret);
+    model_.SetCursor(caret.cursor);
+    model_.SetSelection(caret.selection_start, caret.selection_end);
     text_dirty_ = true;
     EmitCursorChanged();
 }
@@ -1014,46 +602,15 @@ void LineEditor::InternalRedo() {
     if (!isRedoAvailable())
         return;
     Deselect();
-    while (undo_state_ < int(history_.size())) {
-        const Command& command = history_[undo_state_++];
-        const int n = command.Count();
-        switch (command.type) {
-        case CommandType::Insert:
-            ApplyInsert(command.pos, command.chars);
-            cursor_ = command.pos + n;
-            break;
-        case CommandType::SetSelection:
-        case CommandType::Separator:
-            selection_start_ = command.selection_start;
-            selection_end_ = command.selection_end;
-            cursor_ = command.pos;
-            break;
-        case CommandType::Remove:
-        case CommandType::Delete:
-        case CommandType::RemoveSelection:
-        case CommandType::DeleteSelection:
-            ApplyRemove(std::min(command.pos, command.LastPos()), n);
-            selection_start_ = command.selection_start;
-            selection_end_ = command.selection_end;
-            cursor_ = command.LastPos();
-            break;
-        }
-        if (undo_state_ < int(history_.size())) {
-            const Command& next = history_[undo_state_];
-            if (next.type != command.type && IsBefore(command.type, CommandType::RemoveSelection) &&
-                next.type != CommandType::Separator &&
-                (IsBefore(next.type, CommandType::RemoveSelection) || command.type == CommandType::Separator))
-                break;
-        }
-    }
+    Caret caret = CurrentCaret();
+    history_.Redo(*this, caret);
+    model_.SetCursor(caret.cursor);
+    model_.SetSelection(caret.selection_start, caret.selection_end);
     // A step recorded before its first character was in place can leave the
     // cursor or the selection past the text's end; the stock line edit keeps
     // them there, and its next key then pads the text with a space. Here
     // they stay within the text.
-    const int size = int(text_.size());
-    cursor_ = std::clamp(cursor_, 0, size);
-    selection_start_ = std::clamp(selection_start_, 0, size);
-    selection_end_ = std::clamp(selection_end_, selection_start_, size);
+    model_.ClampToText();
     text_dirty_ = true;
     EmitCursorChanged();
 }
@@ -1063,7 +620,7 @@ void LineEditor::FinishChange(bool edited) {
         text_dirty_ = false;
         // Listeners hear the text this change made, even when one of them
         // sets another while the signals are on their way.
-        const QString actual = text_;
+        const QString actual = model_.text();
         // Editing is finished at the next focus out after any change, the
         // program's own as well, as the stock line edit reports it.
         edited_ = true;
@@ -1076,7 +633,7 @@ void LineEditor::FinishChange(bool edited) {
         selection_dirty_ = false;
         SelectionChanged();
     }
-    if (cursor_ == reported_cursor_)
+    if (model_.cursor() == reported_cursor_)
         updateMicroFocus();
     EmitCursorChanged();
     update();
@@ -1084,53 +641,80 @@ void LineEditor::FinishChange(bool edited) {
 
 void LineEditor::TextReplaced(qsizetype, QStringView, qsizetype) {}
 
+void LineEditor::TellScreenReaders(Told what, int at, const QString& removed, const QString& inserted) {
+    // A change of state is told even with no screen reader, as the stock
+    // line edit tells it; the rest only to one that listens.
+    if (what == Told::ReadOnly) {
+        QAccessible::State changed;
+        changed.readOnly = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    if (!QAccessible::isActive())
+        return;
+    switch (what) {
+    case Told::Text:
+        if (removed.isEmpty()) {
+            QAccessibleTextInsertEvent event(this, at, inserted);
+            QAccessible::updateAccessibility(&event);
+        } else if (inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent event(this, at, removed);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextUpdateEvent event(this, at, removed, inserted);
+            QAccessible::updateAccessibility(&event);
+        }
+        break;
+    case Told::Cursor: {
+        QAccessibleTextCursorEvent event(this, model_.cursor());
+        QAccessible::updateAccessibility(&event);
+        break;
+    }
+    case Told::Selection: {
+        QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
+        event.setCursorPosition(model_.cursor());
+        QAccessible::updateAccessibility(&event);
+        break;
+    }
+    case Told::ReadOnly:
+        break;
+    }
+}
+
 void LineEditor::EmitCursorChanged() {
-    if (cursor_ == reported_cursor_)
+    const int cursor = model_.cursor();
+    if (cursor == reported_cursor_)
         return;
     const int old = reported_cursor_;
-    reported_cursor_ = cursor_;
+    reported_cursor_ = cursor;
     update();
-    Q_EMIT cursorPositionChanged(old, cursor_);
+    Q_EMIT cursorPositionChanged(old, cursor);
     updateMicroFocus();
-    if (!hasSelectedText() && QAccessible::isActive()) {
-        QAccessibleTextCursorEvent event(this, cursor_);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (!hasSelectedText())
+        TellScreenReaders(Told::Cursor);
 }
 
 void LineEditor::SelectionChanged() {
     if (preedit_.isEmpty())
         SetCursorVisible(hasSelectedText() ? CursorShownInSelection() : hasFocus());
     Q_EMIT selectionChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
-        event.setCursorPosition(cursor_);
-        QAccessible::updateAccessibility(&event);
-    }
+    TellScreenReaders(Told::Selection);
     update();
     updateMicroFocus();
 }
 
-void LineEditor::Separate() { separator_ = true; }
+void LineEditor::Separate() { history_.Separate(); }
 
 void LineEditor::MoveCursor(int position, bool mark) {
     CommitPreedit();
-    if (position != cursor_)
+    if (position != model_.cursor())
         Separate();
-    if (mark) {
-        int anchor;
-        if (selection_end_ > selection_start_ && cursor_ == selection_start_)
-            anchor = selection_end_;
-        else if (selection_end_ > selection_start_ && cursor_ == selection_end_)
-            anchor = selection_start_;
-        else
-            anchor = cursor_;
-        selection_start_ = std::min(anchor, position);
-        selection_end_ = std::max(anchor, position);
-    } else {
+    if (mark)
+        model_.MarkTo(position);
+    else
         Deselect();
-    }
-    cursor_ = position;
+    model_.SetCursor(position);
     if (mark || selection_dirty_) {
         selection_dirty_ = false;
         SelectionChanged();
@@ -1139,7 +723,7 @@ void LineEditor::MoveCursor(int position, bool mark) {
 }
 
 void LineEditor::cursorForward(bool mark, int steps) {
-    int c = cursor_;
+    int c = model_.cursor();
     if (steps > 0) {
         while (steps-- > 0)
             c = NextCursorPosition(c);
@@ -1151,21 +735,15 @@ void LineEditor::cursorForward(bool mark, int steps) {
 }
 
 void LineEditor::cursorBackward(bool mark, int steps) { cursorForward(mark, -steps); }
-void LineEditor::cursorWordForward(bool mark) { MoveCursor(NextWordStart(cursor_), mark); }
-void LineEditor::cursorWordBackward(bool mark) { MoveCursor(PreviousWordStart(cursor_), mark); }
+void LineEditor::cursorWordForward(bool mark) { MoveCursor(NextWordStart(model_.text(), model_.cursor()), mark); }
+void LineEditor::cursorWordBackward(bool mark) { MoveCursor(PreviousWordStart(model_.text(), model_.cursor()), mark); }
 void LineEditor::home(bool mark) { MoveCursor(0, mark); }
-void LineEditor::end(bool mark) { MoveCursor(int(text_.size()), mark); }
+void LineEditor::end(bool mark) { MoveCursor(int(model_.size()), mark); }
 
 void LineEditor::SelectWordAt(int position) {
-    int next = position + 1;
-    if (next > text_.size())
-        --next;
-    const int start = PreviousWordStart(next);
-    MoveCursor(start, false);
-    int end = NextWordStart(start);
-    while (end > position && text_[end - 1].isSpace())
-        --end;
-    MoveCursor(end, true);
+    const WordRange word = WordAt(model_.text(), position);
+    MoveCursor(word.start, false);
+    MoveCursor(word.end, true);
 }
 
 // --- Input method -----------------------------------------------------------
@@ -1191,36 +769,34 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (getting_input)
         RemoveSelected();
 
-    int c = cursor_;
+    int c = model_.cursor();
     if (event->replacementStart() <= 0)
         c += int(event->commitString().size()) - std::min(-event->replacementStart(), event->replacementLength());
-    cursor_ += event->replacementStart();
-    if (cursor_ < 0)
-        cursor_ = 0;
+    model_.SetCursor(std::max(0, model_.cursor() + event->replacementStart()));
     if (event->replacementLength()) {
-        selection_start_ = cursor_;
-        selection_end_ = int(std::min<qsizetype>(qsizetype(cursor_) + event->replacementLength(), text_.size()));
+        model_.SetSelection(model_.cursor(), int(std::min<qsizetype>(qsizetype(model_.cursor()) +
+                                                                         event->replacementLength(),
+                                                                     model_.size())));
         RemoveSelected();
     }
     if (!event->commitString().isEmpty()) {
         InsertAtCursor(event->commitString());
         cursor_changed = true;
     } else {
-        cursor_ = int(std::clamp<qsizetype>(c, 0, text_.size()));
+        model_.SetCursor(int(std::clamp<qsizetype>(c, 0, model_.size())));
     }
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
         if (a.type == QInputMethodEvent::Selection) {
-            cursor_ = int(std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, text_.size()));
+            const int cursor = int(std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, model_.size()));
+            model_.SetCursor(cursor);
             if (a.length) {
-                selection_start_ = int(std::clamp<qsizetype>(a.start, 0, text_.size()));
-                selection_end_ = cursor_;
-                if (selection_end_ < selection_start_)
-                    std::swap(selection_start_, selection_end_);
+                const int start = int(std::clamp<qsizetype>(a.start, 0, model_.size()));
+                model_.SetSelection(std::min(start, cursor), std::max(start, cursor));
                 selection_change = true;
             } else {
-                if (selection_start_ != selection_end_)
+                if (model_.selectionStart() != model_.selectionEnd())
                     selection_change = true;
-                selection_start_ = selection_end_ = 0;
+                model_.SetSelection(0, 0);
             }
             cursor_changed = true;
         }
@@ -1238,7 +814,7 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
             if (format.isValid()) {
                 QTextLayout::FormatRange range;
-                range.start = a.start + cursor_;
+                range.start = a.start + model_.cursor();
                 range.length = a.length;
                 range.format = format;
                 preedit_formats_.append(range);
@@ -1263,10 +839,10 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     auto* self = const_cast<LineEditor*>(this);
     // An input method sees the text around the cursor, never all of a long
     // one; positions it is told are within that stretch.
-    const bool whole = text_.size() <= 2 * kSurroundingUnits;
-    qsizetype window_from = whole ? 0 : std::max<qsizetype>(0, cursor_ - kSurroundingUnits);
-    qsizetype window_to = whole ? text_.size() : std::min(text_.size(), qsizetype(cursor_) + kSurroundingUnits);
-    KeepPairsWhole(text_, &window_from, &window_to);
+    const bool whole = model_.size() <= 2 * kSurroundingUnits;
+    qsizetype window_from = whole ? 0 : std::max<qsizetype>(0, model_.cursor() - kSurroundingUnits);
+    qsizetype window_to = whole ? model_.size() : std::min(model_.size(), qsizetype(model_.cursor()) + kSurroundingUnits);
+    KeepPairsWhole(model_.text(), &window_from, &window_to);
     auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
     switch (query) {
     case Qt::ImEnabled:
@@ -1278,7 +854,7 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     case Qt::ImAnchorRectangle: {
         if (!hasSelectedText())
             return cursorRect();
-        return self->RectForPosition(cursor_ == selection_start_ ? selection_end_ : selection_start_);
+        return self->RectForPosition(model_.cursor() == model_.selectionStart() ? model_.selectionEnd() : model_.selectionStart());
     }
     case Qt::ImFont:
         return font();
@@ -1289,36 +865,36 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
             const int at = self->PositionAtX(qRound(point.x()), false);
             return query == Qt::ImAbsolutePosition ? at : relative(at);
         }
-        return query == Qt::ImAbsolutePosition ? cursor_ : relative(cursor_);
+        return query == Qt::ImAbsolutePosition ? model_.cursor() : relative(model_.cursor());
     }
     case Qt::ImSurroundingText:
-        return text_.mid(window_from, window_to - window_from);
+        return model_.text().mid(window_from, window_to - window_from);
     case Qt::ImCurrentSelection:
         // At most as much as the surrounding text, without copying all of
         // a long selection first.
-        return hasSelectedText() ? text_.mid(selection_start_, std::min<qsizetype>(selection_end_ - selection_start_,
+        return hasSelectedText() ? model_.text().mid(model_.selectionStart(), std::min<qsizetype>(model_.selectionEnd() - model_.selectionStart(),
                                                                                    2 * kSurroundingUnits))
                                  : QString();
     case Qt::ImMaximumTextLength:
         return std::numeric_limits<int>::max();
     case Qt::ImAnchorPosition: {
-        int anchor = cursor_;
+        int anchor = model_.cursor();
         if (hasSelectedText())
-            anchor = selection_start_ == cursor_ ? selection_end_ : selection_start_;
+            anchor = model_.selectionStart() == model_.cursor() ? model_.selectionEnd() : model_.selectionStart();
         return relative(anchor);
     }
     case Qt::ImReadOnly:
-        return read_only_;
+        return model_.readOnly();
     case Qt::ImTextBeforeCursor: {
         const QPointF point = argument.toPointF();
-        const int at = point.isNull() ? cursor_ : self->PositionAtX(qRound(point.x()), false);
+        const int at = point.isNull() ? model_.cursor() : self->PositionAtX(qRound(point.x()), false);
         const qsizetype start = std::max<qsizetype>(0, at - kSurroundingUnits);
-        return text_.mid(start, at - start);
+        return model_.text().mid(start, at - start);
     }
     case Qt::ImTextAfterCursor: {
         const QPointF point = argument.toPointF();
-        const int at = point.isNull() ? cursor_ : self->PositionAtX(qRound(point.x()), false);
-        return text_.mid(at, kSurroundingUnits);
+        const int at = point.isNull() ? model_.cursor() : self->PositionAtX(qRound(point.x()), false);
+        return model_.text().mid(at, kSurroundingUnits);
     }
     default:
         return QWidget::inputMethodQuery(query);
@@ -1371,18 +947,18 @@ void LineEditor::ShortcutOverride(QKeyEvent* ke) {
     } else if (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut) ||
                ke->matches(QKeySequence::Redo) || ke->matches(QKeySequence::Undo) ||
                ke->matches(QKeySequence::DeleteCompleteLine)) {
-        if (!read_only_)
+        if (!model_.readOnly())
             ke->accept();
     } else if (ke->modifiers() == Qt::NoModifier || ke->modifiers() == Qt::ShiftModifier ||
                ke->modifiers() == Qt::KeypadModifier) {
         if (ke->key() < Qt::Key_Escape) {
-            if (!read_only_)
+            if (!model_.readOnly())
                 ke->accept();
         } else {
             switch (ke->key()) {
             case Qt::Key_Delete:
             case Qt::Key_Backspace:
-                if (!read_only_)
+                if (!model_.readOnly())
                     ke->accept();
                 break;
             case Qt::Key_Home:
@@ -1434,28 +1010,28 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
     const bool right_to_left = TextDirection() == Qt::RightToLeft;
     bool unknown = false;
     if (event->matches(QKeySequence::Undo)) {
-        if (!read_only_)
+        if (!model_.readOnly())
             undo();
     } else if (event->matches(QKeySequence::Redo)) {
-        if (!read_only_)
+        if (!model_.readOnly())
             redo();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::Paste)) {
-        if (!read_only_) {
+        if (!model_.readOnly()) {
             QClipboard::Mode mode = QClipboard::Clipboard;
             if (X11KeyBindings() && event->modifiers() == (Qt::CTRL | Qt::SHIFT) && event->key() == Qt::Key_Insert)
                 mode = QClipboard::Selection;
             Paste(mode);
         }
     } else if (event->matches(QKeySequence::Cut)) {
-        if (!read_only_)
+        if (!model_.readOnly())
             cut();
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        if (!read_only_) {
-            setSelection(cursor_, int(text_.size()));
+        if (!model_.readOnly()) {
+            setSelection(model_.cursor(), int(model_.size()));
             copy();
             del();
         }
@@ -1490,32 +1066,32 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
     } else if (event->matches(QKeySequence::SelectPreviousWord)) {
         right_to_left ? cursorWordForward(true) : cursorWordBackward(true);
     } else if (event->matches(QKeySequence::Delete)) {
-        if (!read_only_)
+        if (!model_.readOnly())
             del();
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         // A selection moves its cursor end by a word first, and what is then
         // selected goes, as in the stock line edit: a selection made
         // backwards from here may shrink to nothing and leave the text.
-        if (!read_only_) {
+        if (!model_.readOnly()) {
             cursorWordForward(true);
             if (hasSelectedText())
                 del();
         }
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        if (!read_only_) {
+        if (!model_.readOnly()) {
             cursorWordBackward(true);
             if (hasSelectedText())
                 del();
         }
     } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
-        if (!read_only_) {
-            setSelection(0, int(text_.size()));
+        if (!model_.readOnly()) {
+            setSelection(0, int(model_.size()));
             copy();
             del();
         }
     } else if (event->modifiers() & Qt::ControlModifier) {
         if (event->key() == Qt::Key_Backspace) {
-            if (!read_only_) {
+            if (!model_.readOnly()) {
                 cursorWordBackward(true);
                 del();
             }
@@ -1523,13 +1099,13 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
             unknown = true;
         }
     } else if (event->key() == Qt::Key_Backspace) {
-        if (!read_only_)
+        if (!model_.readOnly())
             backspace();
     } else {
         unknown = true;
     }
 
-    if (unknown && !read_only_ && AcceptableInput(event)) {
+    if (unknown && !model_.readOnly() && AcceptableInput(event)) {
         insert(event->text());
         event->accept();
         return;
@@ -1560,7 +1136,7 @@ void LineEditor::SetBlinking(bool enabled) {
 
 void LineEditor::UpdateBlinking() {
     blink_timer_.stop();
-    if (blinking_ && !read_only_) {
+    if (blinking_ && !model_.readOnly()) {
         const int flash = QGuiApplication::styleHints()->cursorFlashTime();
         if (flash >= 2)
             blink_timer_.start(flash / 2, this);
@@ -1659,7 +1235,7 @@ bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
     if (preedit_.isEmpty())
         return false;
     const int at = PositionAtX(qRound(event->position().x()), false);
-    int in_preedit = at - cursor_;
+    int in_preedit = at - model_.cursor();
     if (in_preedit < 0 || in_preedit > preedit_.size())
         in_preedit = -1;
     if (in_preedit < 0)
@@ -1670,10 +1246,10 @@ bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
 }
 
 bool LineEditor::InSelection(int x) {
-    if (selection_start_ >= selection_end_)
+    if (model_.selectionStart() >= model_.selectionEnd())
         return false;
     const int at = PositionAtX(x, true);
-    return at >= selection_start_ && at < selection_end_;
+    return at >= model_.selectionStart() && at < model_.selectionEnd();
 }
 
 void LineEditor::mousePressEvent(QMouseEvent* event) {
@@ -1737,7 +1313,7 @@ void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (QGuiApplication::clipboard()->supportsSelection()) {
         if (event->button() == Qt::LeftButton) {
             Copy(QClipboard::Selection);
-        } else if (!read_only_ && event->button() == Qt::MiddleButton) {
+        } else if (!model_.readOnly() && event->button() == Qt::MiddleButton) {
             deselect();
             Paste(QClipboard::Selection);
         }
@@ -1751,13 +1327,13 @@ void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     int position = PositionAtX(event->position().toPoint().x(), false);
     if (!preedit_.isEmpty()) {
-        const int preedit_at = cursor_;
-        const int in_preedit = position - cursor_;
+        const int preedit_at = model_.cursor();
+        const int in_preedit = position - model_.cursor();
         const int preedit_length = int(preedit_.size());
         const bool on_preedit = in_preedit >= 0 && in_preedit <= preedit_length;
-        const qsizetype length = text_.size();
+        const qsizetype length = model_.size();
         CommitPreedit();
-        const int size_change = int(text_.size() - length);
+        const int size_change = int(model_.size() - length);
         if (on_preedit) {
             position = size_change == 0 ? -1 : std::clamp(position, preedit_at, preedit_at + size_change);
         } else if (position > preedit_at) {
@@ -1784,7 +1360,7 @@ void LineEditor::DragOut() {
 }
 
 void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (!read_only_ && event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
+    if (!model_.readOnly() && event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
         event->acceptProposedAction();
         MoveCursor(PositionAtX(event->position().toPoint().x(), false), false);
         cursor_visible_ = true;
@@ -1803,7 +1379,7 @@ void LineEditor::dragLeaveEvent(QDragLeaveEvent*) {
 
 void LineEditor::dropEvent(QDropEvent* event) {
     const QString text = event->mimeData()->text();
-    if (text.isNull() || read_only_) {
+    if (text.isNull() || model_.readOnly()) {
         event->ignore();
         update();
         return;
@@ -1841,22 +1417,22 @@ QMenu* LineEditor::createStandardContextMenu() {
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, slot);
     };
-    if (!read_only_) {
+    if (!model_.readOnly()) {
         add(Tr("&Undo") + AccelKey(QKeySequence::Undo), isUndoAvailable(), "edit-undo", &LineEditor::undo);
         add(Tr("&Redo") + AccelKey(QKeySequence::Redo), isRedoAvailable(), "edit-redo", &LineEditor::redo);
         popup->addSeparator();
         add(Tr("Cu&t") + AccelKey(QKeySequence::Cut), hasSelectedText(), "edit-cut", &LineEditor::cut);
     }
     add(Tr("&Copy") + AccelKey(QKeySequence::Copy), hasSelectedText(), "edit-copy", &LineEditor::copy);
-    if (!read_only_) {
+    if (!model_.readOnly()) {
         add(Tr("&Paste") + AccelKey(QKeySequence::Paste), !QGuiApplication::clipboard()->text().isEmpty(),
             "edit-paste", &LineEditor::paste);
-        add(Tr("Delete"), !text_.isEmpty() && hasSelectedText(), "edit-delete", &LineEditor::DeleteSelected);
+        add(Tr("Delete"), !model_.text().isEmpty() && hasSelectedText(), "edit-delete", &LineEditor::DeleteSelected);
     }
     if (!popup->isEmpty())
         popup->addSeparator();
     add(Tr("Select All") + AccelKey(QKeySequence::SelectAll),
-        !text_.isEmpty() && !(selection_start_ == 0 && selection_end_ == text_.size()), "select-all",
+        !model_.text().isEmpty() && !(model_.selectionStart() == 0 && model_.selectionEnd() == model_.size()), "select-all",
         &LineEditor::selectAll);
     return popup;
 }
@@ -1869,7 +1445,7 @@ void LineEditor::initStyleOption(QStyleOptionFrame* option) const {
     option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
     option->midLineWidth = 0;
     option->state |= QStyle::State_Sunken;
-    if (read_only_)
+    if (model_.readOnly())
         option->state |= QStyle::State_ReadOnly;
     option->features = QStyleOptionFrame::None;
 }
@@ -1907,8 +1483,8 @@ void LineEditor::paintEvent(QPaintEvent*) {
 
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
-        const qsizetype from = std::max<qsizetype>(selection_start_, stretch_from_);
-        const qsizetype to = std::min<qsizetype>(selection_end_, stretch_from_ + stretch_text_.size());
+        const qsizetype from = std::max<qsizetype>(model_.selectionStart(), stretch_from_);
+        const qsizetype to = std::min<qsizetype>(model_.selectionEnd(), stretch_from_ + stretch_text_.size());
         if (to > from) {
             QTextLayout::FormatRange range;
             range.start = int(from - stretch_from_);
@@ -1919,8 +1495,8 @@ void LineEditor::paintEvent(QPaintEvent*) {
         }
     }
     layout_.draw(&p, top_left, selections, r);
-    if (cursor_visible_ && !read_only_ && !hide_cursor_ && blink_on_) {
-        const int at = int(cursor_ - stretch_from_) + preedit_cursor_;
+    if (cursor_visible_ && !model_.readOnly() && !hide_cursor_ && blink_on_) {
+        const int at = int(model_.cursor() - stretch_from_) + preedit_cursor_;
         layout_.drawCursor(&p, top_left, at, style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
     }
 }
