@@ -72,8 +72,6 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_KeyCompression);
     setMouseTracking(true);
     setAcceptDrops(true);
-    layout_.setCacheEnabled(true);
-    margin_ = kStretchMargin;
     reported_cursor_ = -1;
     EmitCursorChanged();
 }
@@ -88,106 +86,9 @@ Qt::LayoutDirection LineEditor::TextDirection() const {
     return direction_.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-void LineEditor::LayOut(qsizetype from, qsizetype to) {
-    stretch_from_ = from;
-    stretch_text_ = Displayed(QStringView(model_.text()).mid(from, to - from));
-    layout_.setText(stretch_text_);
-    layout_.setFont(font());
-    QTextOption option = layout_.textOption();
-    option.setTextDirection(TextDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout_.setTextOption(option);
-    layout_.setPreeditArea(preedit_.isEmpty() ? -1 : int(model_.cursor() - from), preedit_);
-    QList<QTextLayout::FormatRange> formats = preedit_formats_;
-    for (QTextLayout::FormatRange& range : formats)
-        range.start -= int(from);
-    layout_.setFormats(formats);
-    layout_.clearLayout();
-    layout_.beginLayout();
-    QTextLine line = layout_.createLine();
-    layout_.endLayout();
-    ascent_ = qRound(line.ascent());
-    // The line is as high as the font, or as the tallest glyph of what is
-    // laid out, the pre-edit included.
-    const QFontMetrics fm = fontMetrics();
-    const QString measured = QStringView(model_.text()).mid(from, to - from).toString() + preedit_;
-    line_height_ = std::max(fm.boundingRect(measured).height(), fm.height());
-    layout_dirty_ = false;
-    edited_from_ = -1;
-}
+QFont LineEditor::LayoutFont() const { return font(); }
 
-void LineEditor::Relayout() {
-    if (model_.size() <= kWholeLayoutUnits) {
-        LayOut(0, model_.size());
-        return;
-    }
-    // Keep the stretch where it is when it still holds the cursor well
-    // inside; otherwise lay it out around the cursor.
-    const bool right_to_left = TextDirection() == Qt::RightToLeft;
-    Stretch stretch = FirstStretch(model_.text(), right_to_left, model_.cursor(),
-                                   Stretch{stretch_from_, stretch_from_ + stretch_units_}, margin_);
-    qsizetype from = stretch.from;
-    qsizetype to = stretch.to;
-    const qsizetype old_from = stretch_from_;
-    const bool was_laid_out = layout_.lineCount() > 0 && !LaidOutWhole();
-    const int old_cursor_x = was_laid_out && last_cursor_ >= old_from &&
-                                     last_cursor_ <= old_from + stretch_text_.size()
-                                 ? qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - old_from))) - hscroll_
-                                 : INT_MIN;
-    // After an edit, the text before it stays where it was on the screen,
-    // as the stock line edit keeps its scroll through an edit: the first
-    // place both stretches hold stays put. (The edit's own place may not:
-    // what it inserted can join the character before it.)
-    const qsizetype anchor = std::max(old_from, from);
-    const int old_anchor_x = was_laid_out && edited_from_ >= 0 && (edited_from_ > old_from || old_from == 0) &&
-                                     anchor <= edited_from_ && anchor <= old_from + stretch_text_.size()
-                                 ? qRound(layout_.lineAt(0).cursorToX(int(anchor - old_from))) - hscroll_
-                                 : INT_MIN;
-    LayOut(from, to);
-    const int wanted = (2 * kWidthsOnEitherSide + 1) * std::max(1, LineRect().width());
-    GrowStretch(model_.text(), right_to_left, model_.cursor(), wanted, layout_.lineAt(0).naturalTextWidth(),
-                &stretch, &margin_, [this](Stretch s) {
-                    LayOut(s.from, s.to);
-                    return layout_.lineAt(0).naturalTextWidth();
-                });
-    from = stretch.from;
-    to = stretch.to;
-    stretch_units_ = to - from;
-    // Keep the text where it was on the screen: the cursor at the same
-    // place when it was in the old stretch, else at the edge the move went
-    // towards, as scrolling a whole line would leave it.
-    const int cix = qRound(layout_.lineAt(0).cursorToX(int(model_.cursor() - from)));
-    if (old_anchor_x != INT_MIN && anchor >= from && anchor <= to)
-        hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(anchor - from))) - old_anchor_x;
-    else if (old_cursor_x != INT_MIN && last_cursor_ == model_.cursor())
-        hscroll_ = cix - old_cursor_x;
-    else if (old_cursor_x != INT_MIN && last_cursor_ >= from && last_cursor_ <= to)
-        hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - from))) - old_cursor_x;
-    else
-        hscroll_ = model_.cursor() < last_cursor_ ? cix : cix - LineRect().width() + 1;
-}
-
-void LineEditor::EnsureLaidOut() {
-    if (layout_dirty_ ||
-        (!LaidOutWhole() && NeedsNewStretch(model_.size(), Stretch{stretch_from_, stretch_from_ + stretch_text_.size()},
-                                            margin_, model_.cursor())))
-        Relayout();
-}
-
-void LineEditor::TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted) {
-    direction_.ChangedAt(model_.text(), at, inserted);
-    // Only the stretch's text moves; where it lies in the text follows the
-    // change, and it is laid out again when next needed.
-    if (at + removed <= stretch_from_)
-        stretch_from_ += inserted - removed;
-    else if (at < stretch_from_)
-        stretch_from_ = at;
-    stretch_units_ = std::max<qsizetype>(0, stretch_units_ + inserted - removed);
-    stretch_from_ = std::clamp<qsizetype>(stretch_from_, 0, model_.size());
-    edited_from_ = edited_from_ < 0 ? at : std::min(edited_from_, at);
-    layout_dirty_ = true;
-    last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, model_.size());
-}
+QRect LineEditor::TextContentsRect() const { return ContentsRect(); }
 
 QRect LineEditor::ContentsRect() const {
     QStyleOptionFrame panel;
@@ -195,133 +96,22 @@ QRect LineEditor::ContentsRect() const {
     return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(text_margins_);
 }
 
-QRect LineEditor::LineRect() const {
-    const QRect r = ContentsRect();
-    const int height = line_height_;
-    const int vscroll = r.y() + (r.height() - height + 1) / 2;
-    return QRect(r.x() + kHorizontalMargin, vscroll, r.width() - 2 * kHorizontalMargin, height);
-}
+int LineEditor::CursorWidth() const { return style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this); }
 
-void LineEditor::UpdateScroll() {
-    EnsureLaidOut();
-    const QRect line_rect = LineRect();
-    const QTextLine line = layout_.lineAt(0);
-    const int cix = qRound(line.cursorToX(int(model_.cursor() - stretch_from_) + preedit_cursor_));
-    const int width_used = qRound(line.naturalTextWidth()) + 1;
-    const bool right_aligned = TextDirection() == Qt::RightToLeft;
-    if (LaidOutWhole() && width_used <= line_rect.width()) {
-        hscroll_ = right_aligned ? width_used - line_rect.width() + 1 : 0;
-    } else if (cix - hscroll_ >= line_rect.width()) {
-        hscroll_ = cix - line_rect.width() + 1;
-    } else if (cix - hscroll_ < 0 && hscroll_ < width_used) {
-        hscroll_ = cix;
-    } else if (width_used - hscroll_ < line_rect.width() &&
-               (LaidOutWhole() || stretch_from_ + stretch_text_.size() >= model_.size() || right_aligned)) {
-        hscroll_ = width_used - line_rect.width() + 1;
-    } else {
-        hscroll_ = std::max(0, hscroll_);
-    }
-    last_cursor_ = model_.cursor();
-}
+QRect LineEditor::cursorRect() const { return layout_.RectForPosition(model_.cursor(), CursorWidth()); }
 
-QPoint LineEditor::TextOrigin() {
-    UpdateScroll();
-    const QRect line_rect = LineRect();
-    return line_rect.topLeft() - QPoint(hscroll_, ascent_ - fontMetrics().ascent());
-}
+int LineEditor::cursorPositionAt(const QPoint& point) const { return layout_.PositionAtX(point.x(), false); }
 
-int LineEditor::PositionAtX(int x, bool on_character) {
-    const QPoint origin = TextOrigin();
-    const int at = layout_.lineAt(0).xToCursor(x - origin.x(),
-                                               on_character ? QTextLine::CursorOnCharacter
-                                                            : QTextLine::CursorBetweenCharacters);
-    return int(std::clamp<qsizetype>(stretch_from_ + at, 0, model_.size()));
-}
-
-QRect LineEditor::RectForPosition(int position) {
-    const QPoint origin = TextOrigin();
-    const QTextLine line = layout_.lineAt(0);
-    const int at = int(std::clamp<qsizetype>(position - stretch_from_, 0, stretch_text_.size())) + preedit_cursor_;
-    const int cix = qRound(line.cursorToX(at));
-    const int w = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-    const int ch = qRound(line.height()) + 1;
-    return QRect(cix - 5, 0, w + 9, ch).translated(origin.x(), LineRect().y());
-}
-
-QRect LineEditor::cursorRect() const { return const_cast<LineEditor*>(this)->RectForPosition(model_.cursor()); }
-
-int LineEditor::cursorPositionAt(const QPoint& point) { return PositionAtX(point.x(), false); }
-
-QRect LineEditor::characterRect(int offset) {
+QRect LineEditor::characterRect(int offset) const {
     if (offset < 0 || offset >= model_.size())
         return {};
-    // Characters far from the cursor, outside the laid-out stretch, are
-    // nowhere near the screen and have no extents.
-    const QPoint origin = TextOrigin();
-    if (offset < stretch_from_ || offset >= stretch_from_ + stretch_text_.size())
-        return {};
-    const QTextLine line = layout_.lineAt(0);
-    const int at = int(offset - stretch_from_);
-    const qreal x1 = line.cursorToX(at);
-    const qreal x2 = line.cursorToX(at + 1);
-    const qreal left = std::min(x1, x2), right = std::max(x1, x2);
-    return QRectF(origin.x() + left, LineRect().y(), std::max<qreal>(right - left, 1), fontMetrics().height())
-        .toAlignedRect();
+    return layout_.CharacterRect(offset);
 }
 
-int LineEditor::offsetAt(const QPoint& point) {
+int LineEditor::offsetAt(const QPoint& point) const {
     if (!ContentsRect().contains(point))
         return -1;
-    return PositionAtX(point.x(), true);
-}
-
-void LineEditor::EnsureAround(qsizetype position) {
-    if (LaidOutWhole() && !layout_dirty_)
-        return;
-    if (!layout_dirty_ && position >= stretch_from_ && position <= stretch_from_ + stretch_text_.size())
-        return;
-    // A place the screen does not show: lay out around it for the answer,
-    // then around the cursor again for the picture.
-    const int cursor = model_.cursor();
-    const qsizetype last = last_cursor_;
-    const int hscroll = hscroll_;
-    model_.SetCursor(int(position));
-    Relayout();
-    model_.SetCursor(cursor);
-    last_cursor_ = last;
-    hscroll_ = hscroll;
-}
-
-// --- Boundaries -------------------------------------------------------------
-
-int LineEditor::NextCursorPosition(int position) {
-    const QString& text = model_.text();
-    if (position >= text.size())
-        return position;
-    // The stretch must hold the character after the position, not only the
-    // position: at its end the next character's cluster would be unknown.
-    EnsureAround(position + 1);
-    const qsizetype end = stretch_from_ + stretch_text_.size();
-    if (position >= stretch_from_ && position < end) {
-        const qsizetype next = stretch_from_ + layout_.nextCursorPosition(int(position - stretch_from_));
-        // The stretch's edges never split a character, so its end is one.
-        if (next <= end)
-            return int(next);
-    }
-    return NextCodePoint(text, position);
-}
-
-int LineEditor::PreviousCursorPosition(int position) {
-    if (position <= 0)
-        return position;
-    EnsureAround(position - 1);
-    const qsizetype end = stretch_from_ + stretch_text_.size();
-    if (position > stretch_from_ && position <= end) {
-        const qsizetype previous = stretch_from_ + layout_.previousCursorPosition(int(position - stretch_from_));
-        if (previous >= stretch_from_)
-            return int(previous);
-    }
-    return PreviousCodePoint(model_.text(), position);
+    return layout_.PositionAtX(point.x(), true);
 }
 
 // --- State ------------------------------------------------------------------
@@ -329,7 +119,7 @@ int LineEditor::PreviousCursorPosition(int position) {
 QString LineEditor::selectedText() const { return model_.SelectedText(); }
 
 void LineEditor::setText(const QString& text) {
-    if (!preedit_.isEmpty())
+    if (!layout_.preedit().text.isEmpty())
         QGuiApplication::inputMethod()->reset();
     SetTextInternal(text);
 }
@@ -339,7 +129,7 @@ void LineEditor::SetTextInternal(const QString& text) {
     if (hasFocus())
         QGuiApplication::inputMethod()->reset();
     history_.Clear();
-    margin_ = kStretchMargin;
+    layout_.ResetMargin();
     const QString old = model_.text();
     const QString& now = text.isNull() ? QStringLiteral("") : text;
     const bool changed = old != now;
@@ -444,7 +234,8 @@ void LineEditor::Replace(qsizetype at, qsizetype count, const QString& with, boo
     if (tell)
         TellScreenReaders(Told::Text, int(at), model_.text().mid(at, count), with);
     const TextChange change = model_.Replace(at, count, with);
-    TextChangedAt(change.at, change.removed.size(), change.inserted);
+    direction_.ChangedAt(model_.text(), change.at, change.inserted);
+    layout_.TextChangedAt(change.at, change.removed.size(), change.inserted);
     TextReplaced(change.at, change.removed, change.inserted);
     text_dirty_ = true;
 }
@@ -529,7 +320,7 @@ void LineEditor::del() {
     if (hasSelectedText()) {
         RemoveSelected();
     } else {
-        int n = NextCursorPosition(model_.cursor()) - model_.cursor();
+        int n = layout_.NextCursorPosition(model_.cursor()) - model_.cursor();
         while (n-- > 0)
             DeleteAtCursor(false);
     }
@@ -696,7 +487,7 @@ void LineEditor::EmitCursorChanged() {
 }
 
 void LineEditor::SelectionChanged() {
-    if (preedit_.isEmpty())
+    if (layout_.preedit().text.isEmpty())
         SetCursorVisible(hasSelectedText() ? CursorShownInSelection() : hasFocus());
     Q_EMIT selectionChanged();
     TellScreenReaders(Told::Selection);
@@ -726,10 +517,10 @@ void LineEditor::cursorForward(bool mark, int steps) {
     int c = model_.cursor();
     if (steps > 0) {
         while (steps-- > 0)
-            c = NextCursorPosition(c);
+            c = layout_.NextCursorPosition(c);
     } else if (steps < 0) {
         while (steps++ < 0)
-            c = PreviousCursorPosition(c);
+            c = layout_.PreviousCursorPosition(c);
     }
     MoveCursor(c, mark);
 }
@@ -749,21 +540,18 @@ void LineEditor::SelectWordAt(int position) {
 // --- Input method -----------------------------------------------------------
 
 void LineEditor::CommitPreedit() {
-    if (preedit_.isEmpty())
+    if (layout_.preedit().text.isEmpty())
         return;
     QGuiApplication::inputMethod()->commit();
-    if (preedit_.isEmpty())
+    if (layout_.preedit().text.isEmpty())
         return;
-    preedit_cursor_ = 0;
-    preedit_.clear();
-    preedit_formats_.clear();
-    layout_dirty_ = true;
+    layout_.EditPreedit() = Preedit{};
     update();
 }
 
 void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     const bool getting_input =
-        !event->commitString().isEmpty() || event->preeditString() != preedit_ || event->replacementLength() > 0;
+        !event->commitString().isEmpty() || event->preeditString() != layout_.preedit().text || event->replacementLength() > 0;
     bool cursor_changed = false;
     bool selection_change = false;
     if (getting_input)
@@ -801,15 +589,16 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
             cursor_changed = true;
         }
     }
-    preedit_ = event->preeditString();
-    const int old_preedit_cursor = preedit_cursor_;
-    preedit_cursor_ = int(preedit_.size());
-    hide_cursor_ = false;
-    preedit_formats_.clear();
+    Preedit& preedit = layout_.EditPreedit();
+    preedit.text = event->preeditString();
+    const int old_preedit_cursor = preedit.cursor;
+    preedit.cursor = int(preedit.text.size());
+    preedit.hide_cursor = false;
+    preedit.formats.clear();
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
         if (a.type == QInputMethodEvent::Cursor) {
-            preedit_cursor_ = a.start;
-            hide_cursor_ = !a.length;
+            preedit.cursor = a.start;
+            preedit.hide_cursor = !a.length;
         } else if (a.type == QInputMethodEvent::TextFormat) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
             if (format.isValid()) {
@@ -817,15 +606,14 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
                 range.start = a.start + model_.cursor();
                 range.length = a.length;
                 range.format = format;
-                preedit_formats_.append(range);
+                preedit.formats.append(range);
             }
         }
     }
-    layout_dirty_ = true;
     update();
     if (cursor_changed)
         EmitCursorChanged();
-    else if (preedit_cursor_ != old_preedit_cursor)
+    else if (preedit.cursor != old_preedit_cursor)
         updateMicroFocus();
     if (getting_input)
         FinishChange(true);
@@ -836,7 +624,6 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
 QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const { return inputMethodQuery(query, QVariant()); }
 
 QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
-    auto* self = const_cast<LineEditor*>(this);
     // An input method sees the text around the cursor, never all of a long
     // one; positions it is told are within that stretch.
     const bool whole = model_.size() <= 2 * kSurroundingUnits;
@@ -854,7 +641,8 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     case Qt::ImAnchorRectangle: {
         if (!hasSelectedText())
             return cursorRect();
-        return self->RectForPosition(model_.cursor() == model_.selectionStart() ? model_.selectionEnd() : model_.selectionStart());
+        return layout_.RectForPosition(model_.cursor() == model_.selectionStart() ? model_.selectionEnd() : model_.selectionStart(),
+                                       CursorWidth());
     }
     case Qt::ImFont:
         return font();
@@ -862,7 +650,7 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
     case Qt::ImCursorPosition: {
         const QPointF point = argument.toPointF();
         if (!point.isNull()) {
-            const int at = self->PositionAtX(qRound(point.x()), false);
+            const int at = layout_.PositionAtX(qRound(point.x()), false);
             return query == Qt::ImAbsolutePosition ? at : relative(at);
         }
         return query == Qt::ImAbsolutePosition ? model_.cursor() : relative(model_.cursor());
@@ -887,13 +675,13 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
         return model_.readOnly();
     case Qt::ImTextBeforeCursor: {
         const QPointF point = argument.toPointF();
-        const int at = point.isNull() ? model_.cursor() : self->PositionAtX(qRound(point.x()), false);
+        const int at = point.isNull() ? model_.cursor() : layout_.PositionAtX(qRound(point.x()), false);
         const qsizetype start = std::max<qsizetype>(0, at - kSurroundingUnits);
         return model_.text().mid(start, at - start);
     }
     case Qt::ImTextAfterCursor: {
         const QPointF point = argument.toPointF();
-        const int at = point.isNull() ? model_.cursor() : self->PositionAtX(qRound(point.x()), false);
+        const int at = point.isNull() ? model_.cursor() : layout_.PositionAtX(qRound(point.x()), false);
         return model_.text().mid(at, kSurroundingUnits);
     }
     default:
@@ -906,7 +694,7 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argum
 bool LineEditor::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::ContextMenu:
-        if (!preedit_.isEmpty())
+        if (!layout_.preedit().text.isEmpty())
             return true;
         break;
     case QEvent::WindowActivate:
@@ -921,7 +709,7 @@ bool LineEditor::event(QEvent* event) {
     case QEvent::Show:
         if (hasFocus()) {
             SetBlinking(true);
-            if ((!hasSelectedText() && preedit_.isEmpty()) || CursorShownInSelection())
+            if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
                 SetCursorVisible(true);
         }
         break;
@@ -1184,7 +972,7 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
         updateMicroFocus();
     }
     SetBlinking(true);
-    if ((!hasSelectedText() && preedit_.isEmpty()) || CursorShownInSelection())
+    if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
         SetCursorVisible(true);
     update();
 }
@@ -1212,7 +1000,7 @@ void LineEditor::changeEvent(QEvent* event) {
             update();
         break;
     case QEvent::FontChange:
-        layout_dirty_ = true;
+        layout_.Invalidate();
         update();
         break;
     case QEvent::StyleChange:
@@ -1232,11 +1020,11 @@ void LineEditor::resizeEvent(QResizeEvent* event) {
 // --- Mouse --------------------------------------------------------------------
 
 bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
-    if (preedit_.isEmpty())
+    if (layout_.preedit().text.isEmpty())
         return false;
-    const int at = PositionAtX(qRound(event->position().x()), false);
+    const int at = layout_.PositionAtX(qRound(event->position().x()), false);
     int in_preedit = at - model_.cursor();
-    if (in_preedit < 0 || in_preedit > preedit_.size())
+    if (in_preedit < 0 || in_preedit > layout_.preedit().text.size())
         in_preedit = -1;
     if (in_preedit < 0)
         return false;
@@ -1245,10 +1033,10 @@ bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
     return true;
 }
 
-bool LineEditor::InSelection(int x) {
+bool LineEditor::InSelection(int x) const {
     if (model_.selectionStart() >= model_.selectionEnd())
         return false;
-    const int at = PositionAtX(x, true);
+    const int at = layout_.PositionAtX(x, true);
     return at >= model_.selectionStart() && at < model_.selectionEnd();
 }
 
@@ -1267,7 +1055,7 @@ void LineEditor::mousePressEvent(QMouseEvent* event) {
     }
     const bool mark = event->modifiers() & Qt::ShiftModifier;
     const int x = event->position().toPoint().x();
-    const int at = PositionAtX(x, false);
+    const int at = layout_.PositionAtX(x, false);
     if (!mark && drag_enabled_ && event->button() == Qt::LeftButton && InSelection(x)) {
         if (!drag_timer_.isActive())
             drag_timer_.start(QApplication::startDragTime(), this);
@@ -1289,13 +1077,13 @@ void LineEditor::mouseMoveEvent(QMouseEvent* event) {
                 right_to_left ? home(true) : end(true);
             } else if (threshold > 0 && point.y() + threshold < press_point_.y()) {
                 right_to_left ? end(true) : home(true);
-            } else if (!preedit_.isEmpty()) {
-                const int start = PositionAtX(press_point_.x(), false);
-                const int current = PositionAtX(point.x(), false);
+            } else if (!layout_.preedit().text.isEmpty()) {
+                const int start = layout_.PositionAtX(press_point_.x(), false);
+                const int current = layout_.PositionAtX(point.x(), false);
                 if (start != current)
                     setSelection(start, current - start);
             } else {
-                MoveCursor(PositionAtX(point.x(), false), true);
+                MoveCursor(layout_.PositionAtX(point.x(), false), true);
             }
         }
     }
@@ -1325,11 +1113,11 @@ void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
         MouseToInputMethod(event);
         return;
     }
-    int position = PositionAtX(event->position().toPoint().x(), false);
-    if (!preedit_.isEmpty()) {
+    int position = layout_.PositionAtX(event->position().toPoint().x(), false);
+    if (!layout_.preedit().text.isEmpty()) {
         const int preedit_at = model_.cursor();
         const int in_preedit = position - model_.cursor();
-        const int preedit_length = int(preedit_.size());
+        const int preedit_length = int(layout_.preedit().text.size());
         const bool on_preedit = in_preedit >= 0 && in_preedit <= preedit_length;
         const qsizetype length = model_.size();
         CommitPreedit();
@@ -1362,7 +1150,7 @@ void LineEditor::DragOut() {
 void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
     if (!model_.readOnly() && event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
         event->acceptProposedAction();
-        MoveCursor(PositionAtX(event->position().toPoint().x(), false), false);
+        MoveCursor(layout_.PositionAtX(event->position().toPoint().x(), false), false);
         cursor_visible_ = true;
         update();
     }
@@ -1386,7 +1174,7 @@ void LineEditor::dropEvent(QDropEvent* event) {
     }
     if (event->source() == this)
         deselect();
-    const int at = PositionAtX(event->position().toPoint().x(), false);
+    const int at = layout_.PositionAtX(event->position().toPoint().x(), false);
     MoveCursor(at, false);
     cursor_visible_ = false;
     event->acceptProposedAction();
@@ -1476,29 +1264,10 @@ void LineEditor::paintEvent(QPaintEvent*) {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    const QRect r = ContentsRect();
-    p.setClipRect(r);
-    const QPoint top_left = TextOrigin();
+    p.setClipRect(ContentsRect());
     p.setPen(pal.text().color());
-
-    QList<QTextLayout::FormatRange> selections;
-    if (hasSelectedText()) {
-        const qsizetype from = std::max<qsizetype>(model_.selectionStart(), stretch_from_);
-        const qsizetype to = std::min<qsizetype>(model_.selectionEnd(), stretch_from_ + stretch_text_.size());
-        if (to > from) {
-            QTextLayout::FormatRange range;
-            range.start = int(from - stretch_from_);
-            range.length = int(to - from);
-            range.format.setBackground(pal.brush(QPalette::Highlight));
-            range.format.setForeground(pal.brush(QPalette::HighlightedText));
-            selections.append(range);
-        }
-    }
-    layout_.draw(&p, top_left, selections, r);
-    if (cursor_visible_ && !model_.readOnly() && !hide_cursor_ && blink_on_) {
-        const int at = int(model_.cursor() - stretch_from_) + preedit_cursor_;
-        layout_.drawCursor(&p, top_left, at, style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
-    }
+    const bool show_cursor = cursor_visible_ && !model_.readOnly() && blink_on_;
+    layout_.Draw(&p, pal, ContentsRect(), show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
 }
 
 } // namespace quendle::ui

@@ -5,12 +5,12 @@
 #include <QMargins>
 #include <QPointer>
 #include <QString>
-#include <QTextLayout>
 #include <QWidget>
 
 #include "editor/core/direction.h"
 #include "editor/core/text_model.h"
 #include "editor/core/undo_history.h"
+#include "editor/layout/line_layout.h"
 
 class QMenu;
 class QMimeData;
@@ -29,7 +29,7 @@ namespace quendle::ui {
 // Its undo history records edits as runs of text rather than one entry per
 // character, and forgets the oldest edits once it holds more than a budget
 // of code units, so a paste of a megabyte costs about what the text costs.
-class LineEditor : public QWidget, private UndoTarget {
+class LineEditor : public QWidget, private UndoTarget, private LineLayoutHost {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
     Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition)
@@ -56,7 +56,7 @@ public:
     int cursorPosition() const { return model_.cursor(); }
     void setCursorPosition(int position);
     // The cursor position nearest to `point`, in widget coordinates.
-    int cursorPositionAt(const QPoint& point);
+    int cursorPositionAt(const QPoint& point) const;
     // Where the cursor is drawn, in widget coordinates.
     QRect cursorRect() const;
 
@@ -105,9 +105,9 @@ public:
 
     // The rectangle of the character at `offset` in widget coordinates, from
     // the laid-out stretch when it holds the character; empty otherwise.
-    QRect characterRect(int offset);
+    QRect characterRect(int offset) const;
     // The text's offset under `point` (widget coordinates), or -1 off the text.
-    int offsetAt(const QPoint& point);
+    int offsetAt(const QPoint& point) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -115,8 +115,8 @@ public:
     Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
     // The stretch of the text that is laid out now, in code units; for tests.
-    qsizetype LaidOutFrom() const { return stretch_from_; }
-    qsizetype LaidOutLength() const { return stretch_text_.size(); }
+    qsizetype LaidOutFrom() const { return layout_.LaidOutFrom(); }
+    qsizetype LaidOutLength() const { return layout_.LaidOutLength(); }
 
 Q_SIGNALS:
     void textChanged(const QString& text);
@@ -192,26 +192,12 @@ private:
     void ProcessKey(QKeyEvent* event);
     static bool AcceptableInput(const QKeyEvent* event);
 
-    // Boundaries, from the laid-out stretch where it holds them.
-    int NextCursorPosition(int position);
-    int PreviousCursorPosition(int position);
-
-    // Layout: a stretch of the text around the cursor laid out by Qt, and the
-    // horizontal scroll into it.
-    Qt::LayoutDirection TextDirection() const;
-    void LayOut(qsizetype from, qsizetype to);
-    void Relayout();
-    void EnsureLaidOut();
-    void EnsureAround(qsizetype position);
-    void TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted);
-    bool LaidOutWhole() const { return stretch_from_ == 0 && stretch_text_.size() == model_.size(); }
+    // What the layout asks of the widget.
+    QFont LayoutFont() const override;
+    Qt::LayoutDirection TextDirection() const override;
+    QRect TextContentsRect() const override;
     QRect ContentsRect() const;
-    QRect LineRect() const;
-    void UpdateScroll();
-    QPoint TextOrigin();
-    int PositionAtX(int x, bool on_character);
-    QRect RectForPosition(int position);
-    bool InSelection(int x);
+    int CursorWidth() const;
 
     // The cursor's blinking and visibility.
     void SetBlinking(bool enabled);
@@ -220,6 +206,7 @@ private:
     // Whether the style shows the cursor while text is selected.
     bool CursorShownInSelection() const;
 
+    bool InSelection(int x) const;
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
 
@@ -237,28 +224,9 @@ private:
 
     DirectionTracker direction_;
 
-    // The laid-out stretch, where it starts in the text and how long it
-    // was, and the scroll in its own pixels.
-    QTextLayout layout_;
-    QString stretch_text_;
-    qsizetype stretch_from_ = 0;
-    qsizetype stretch_units_ = 0;
-    // How far the stretch reaches around the cursor, in code units.
-    qsizetype margin_ = 0;
-    bool layout_dirty_ = true;
-    int ascent_ = 0;
-    int line_height_ = 0;
-    int hscroll_ = 0;
-    qsizetype last_cursor_ = 0;
-    // The first place the text changed since it was last laid out; -1 when
-    // it has not.
-    qsizetype edited_from_ = -1;
-
-    // An input method's pre-edit, drawn at the cursor.
-    QString preedit_;
-    int preedit_cursor_ = 0;
-    bool hide_cursor_ = false;
-    QList<QTextLayout::FormatRange> preedit_formats_;
+    // The text as it is laid out and drawn, with an input method's
+    // pre-edit.
+    LineLayout layout_{model_, *this};
 
     QBasicTimer blink_timer_;
     bool blinking_ = false;
