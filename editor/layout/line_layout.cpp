@@ -163,6 +163,11 @@ int LineLayout::PositionAtX(int x, bool on_character) const {
     return int(std::clamp<qsizetype>(from_ + at, 0, model_.size()));
 }
 
+qsizetype LineLayout::ShownPositionAtX(int x) const {
+    const QPoint origin = Origin();
+    return from_ + layout_.lineAt(0).xToCursor(x - origin.x(), QTextLine::CursorBetweenCharacters);
+}
+
 QRect LineLayout::RectForPosition(int position, int cursor_width) const {
     const QPoint origin = Origin();
     const QTextLine line = layout_.lineAt(0);

@@ -67,6 +67,9 @@ public:
     QPoint Origin() const;
     // The position nearest to `x`, between characters or on one.
     int PositionAtX(int x, bool on_character) const;
+    // The position between characters nearest to `x` in the text as shown,
+    // the pre-edit in it, not yet kept within the text.
+    qsizetype ShownPositionAtX(int x) const;
     // The rectangle drawn for the cursor at `position`.
     QRect RectForPosition(int position, int cursor_width) const;
     // The extents of the character at `offset`; empty when the stretch does

@@ -72,8 +72,9 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_KeyCompression);
     setMouseTracking(true);
     setAcceptDrops(true);
-    reported_cursor_ = -1;
-    EmitCursorChanged();
+    // Nothing is reported from here: the first cursorPositionChanged tells
+    // -1 as the old position, as the stock line edit's does, so that a
+    // listener can tell the first move.
 }
 
 LineEditor::~LineEditor() = default;
@@ -81,8 +82,12 @@ LineEditor::~LineEditor() = default;
 // --- Layout -----------------------------------------------------------------
 
 Qt::LayoutDirection LineEditor::TextDirection() const {
+    // An empty text goes the widget's way, as the stock line edit lays it
+    // out. The input method is not asked: this runs while painting, and
+    // some platforms' input contexts (Wayland without a text-input
+    // protocol) crash when asked then.
     if (model_.text().isEmpty())
-        return QGuiApplication::inputMethod()->inputDirection();
+        return layoutDirection();
     return direction_.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
@@ -106,6 +111,26 @@ QRect LineEditor::characterRect(int offset) const {
     if (offset < 0 || offset >= model_.size())
         return {};
     return layout_.CharacterRect(offset);
+}
+
+int LineEditor::ClickPosition(int x) {
+    if (layout_.preedit().text.isEmpty())
+        return layout_.PositionAtX(x, false);
+    // The click is mapped in the text as shown, with the pre-edit in it, and
+    // the pre-edit is then committed: an input method inserts it at the
+    // cursor, before the place clicked when that lies past it, so the place
+    // is known only in the text that holds the commit. Clamping before the
+    // commit would land a click past the end inside the last word.
+    const int preedit_at = model_.cursor();
+    const int preedit_length = int(layout_.preedit().text.size());
+    const qsizetype shown = layout_.ShownPositionAtX(x);
+    const qsizetype length = model_.size();
+    CommitPreedit();
+    const qsizetype committed = model_.size() - length;
+    qsizetype at = shown;
+    if (committed > 0 && shown > preedit_at)
+        at = std::max<qsizetype>(preedit_at, shown - preedit_length) + committed;
+    return int(std::clamp<qsizetype>(at, 0, model_.size()));
 }
 
 int LineEditor::offsetAt(const QPoint& point) const {
@@ -366,42 +391,34 @@ void LineEditor::cut() {
 void LineEditor::undo() {
     if (hasFocus())
         QGuiApplication::inputMethod()->reset();
-    InternalUndo();
+    TakeStep(false);
     FinishChange(true);
 }
 
 void LineEditor::redo() {
     if (hasFocus())
         QGuiApplication::inputMethod()->reset();
-    InternalRedo();
+    TakeStep(true);
     FinishChange(true);
 }
 
-void LineEditor::InternalUndo() {
-    if (!isUndoAvailable())
+void LineEditor::TakeStep(bool forwards) {
+    if (forwards ? !isRedoAvailable() : !isUndoAvailable())
         return;
     Deselect();
     Caret caret = CurrentCaret();
-    history_.Undo(*this, caret);
-    model_.SetCursor(caret.cursor);
-    model_.SetSelection(caret.selection_start, caret.selection_end);
-    text_dirty_ = true;
-    EmitCursorChanged();
-}
-
-void LineEditor::InternalRedo() {
-    if (!isRedoAvailable())
-        return;
-    Deselect();
-    Caret caret = CurrentCaret();
-    history_.Redo(*this, caret);
+    if (forwards)
+        history_.Redo(*this, caret);
+    else
+        history_.Undo(*this, caret);
     model_.SetCursor(caret.cursor);
     model_.SetSelection(caret.selection_start, caret.selection_end);
     // A step recorded before its first character was in place can leave the
     // cursor or the selection past the text's end; the stock line edit keeps
     // them there, and its next key then pads the text with a space. Here
     // they stay within the text.
-    model_.ClampToText();
+    if (forwards)
+        model_.ClampToText();
     text_dirty_ = true;
     EmitCursorChanged();
 }
@@ -857,15 +874,17 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
         if (!model_.readOnly())
             del();
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        // A selection moves its cursor end by a word first, and what is then
-        // selected goes, as in the stock line edit: a selection made
-        // backwards from here may shrink to nothing and leave the text.
+        // A selection moves its cursor end by a word first, and then Delete
+        // acts, as in the stock line edit: a selection made backwards from
+        // here may shrink to nothing, and then the character after the
+        // cursor goes.
         if (!model_.readOnly()) {
             cursorWordForward(true);
-            if (hasSelectedText())
-                del();
+            del();
         }
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        // The other way the stock line edit removes only a selection: one
+        // made forwards may shrink to nothing and leave the text.
         if (!model_.readOnly()) {
             cursorWordBackward(true);
             if (hasSelectedText())
@@ -1055,7 +1074,7 @@ void LineEditor::mousePressEvent(QMouseEvent* event) {
     }
     const bool mark = event->modifiers() & Qt::ShiftModifier;
     const int x = event->position().toPoint().x();
-    const int at = layout_.PositionAtX(x, false);
+    const int at = ClickPosition(x);
     if (!mark && drag_enabled_ && event->button() == Qt::LeftButton && InSelection(x)) {
         if (!drag_timer_.isActive())
             drag_timer_.start(QApplication::startDragTime(), this);
@@ -1093,9 +1112,12 @@ void LineEditor::mouseMoveEvent(QMouseEvent* event) {
 void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (MouseToInputMethod(event))
         return;
+    // A press in the selection that never became a drag was a click: it
+    // puts the cursor where it was pressed, as the desktop's other entries
+    // do, so that the next key acts there and not at the selection's end.
     if (event->button() == Qt::LeftButton && drag_timer_.isActive()) {
         drag_timer_.stop();
-        deselect();
+        MoveCursor(layout_.PositionAtX(press_point_.x(), false), false);
         return;
     }
     if (QGuiApplication::clipboard()->supportsSelection()) {

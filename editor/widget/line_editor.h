@@ -168,8 +168,8 @@ private:
     void DeleteAtCursor(bool backspace);
     void RemoveSelected();
     void DeleteSelected();
-    void InternalUndo();
-    void InternalRedo();
+    // Takes back one step of the history, or does it again.
+    void TakeStep(bool forwards);
     void Deselect();
     void Separate();
     // Ends a change: tells who listens what changed.
@@ -207,6 +207,8 @@ private:
     bool CursorShownInSelection() const;
 
     bool InSelection(int x) const;
+    // Where a click at `x` puts the cursor; commits a pending pre-edit.
+    int ClickPosition(int x);
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
 
