@@ -21,10 +21,12 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "editor/core/boundaries.h"
 #include "editor/core/graphemes.h"
 #include "editor/core/stretch.h"
+#include "editor/widget/key_map.h"
 
 namespace quendle::ui {
 
@@ -35,15 +37,6 @@ constexpr int kHorizontalMargin = 2;
 // How much surrounding text an input method is given on either side of the
 // cursor.
 constexpr qsizetype kSurroundingUnits = 1024;
-
-// Whether the platform binds keys the X11 way, where moving with a selection
-// collapses it to its edge and Ctrl+Shift+Insert pastes the primary
-// selection.
-bool X11KeyBindings() {
-    static const bool x11 = QKeySequence::keyBindings(QKeySequence::Paste)
-                                .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
-    return x11;
-}
 
 QString AccelKey(QKeySequence::StandardKey key) {
     if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
@@ -802,7 +795,18 @@ void LineEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 void LineEditor::ProcessKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
+    const std::optional<KeyCommand> command = CommandForKey(*event);
+    if (!command) {
+        // A key the map does not bind types its text, if it has any to type.
+        if (!model_.readOnly() && AcceptableInput(event)) {
+            insert(event->text());
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    if (command->action == KeyAction::Finish) {
         QInputMethod* input_method = QGuiApplication::inputMethod();
         input_method->commit();
         input_method->hide();
@@ -812,118 +816,83 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const bool right_to_left = TextDirection() == Qt::RightToLeft;
-    bool unknown = false;
-    if (event->matches(QKeySequence::Undo)) {
-        if (!model_.readOnly())
-            undo();
-    } else if (event->matches(QKeySequence::Redo)) {
-        if (!model_.readOnly())
-            redo();
-    } else if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Paste)) {
-        if (!model_.readOnly()) {
-            QClipboard::Mode mode = QClipboard::Clipboard;
-            if (X11KeyBindings() && event->modifiers() == (Qt::CTRL | Qt::SHIFT) && event->key() == Qt::Key_Insert)
-                mode = QClipboard::Selection;
-            Paste(mode);
-        }
-    } else if (event->matches(QKeySequence::Cut)) {
-        if (!model_.readOnly())
-            cut();
-    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        if (!model_.readOnly()) {
-            setSelection(model_.cursor(), int(model_.size()));
-            copy();
-            del();
-        }
-    } else if (event->matches(QKeySequence::MoveToStartOfLine) || event->matches(QKeySequence::MoveToStartOfBlock)) {
-        home(false);
-    } else if (event->matches(QKeySequence::MoveToEndOfLine) || event->matches(QKeySequence::MoveToEndOfBlock)) {
-        end(false);
-    } else if (event->matches(QKeySequence::SelectStartOfLine) || event->matches(QKeySequence::SelectStartOfBlock)) {
-        home(true);
-    } else if (event->matches(QKeySequence::SelectEndOfLine) || event->matches(QKeySequence::SelectEndOfBlock)) {
-        end(true);
-    } else if (event->matches(QKeySequence::MoveToNextChar)) {
-        if (hasSelectedText() && X11KeyBindings())
-            MoveCursor(selectionEnd(), false);
-        else
-            cursorForward(false, right_to_left ? -1 : 1);
-    } else if (event->matches(QKeySequence::SelectNextChar)) {
-        cursorForward(true, right_to_left ? -1 : 1);
-    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        if (hasSelectedText() && X11KeyBindings())
-            MoveCursor(selectionStart(), false);
-        else
-            cursorForward(false, right_to_left ? 1 : -1);
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        cursorForward(true, right_to_left ? 1 : -1);
-    } else if (event->matches(QKeySequence::MoveToNextWord)) {
-        right_to_left ? cursorWordBackward(false) : cursorWordForward(false);
-    } else if (event->matches(QKeySequence::MoveToPreviousWord)) {
-        right_to_left ? cursorWordForward(false) : cursorWordBackward(false);
-    } else if (event->matches(QKeySequence::SelectNextWord)) {
-        right_to_left ? cursorWordBackward(true) : cursorWordForward(true);
-    } else if (event->matches(QKeySequence::SelectPreviousWord)) {
-        right_to_left ? cursorWordForward(true) : cursorWordBackward(true);
-    } else if (event->matches(QKeySequence::Delete)) {
-        if (!model_.readOnly())
-            del();
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        // A selection moves its cursor end by a word first, and then Delete
-        // acts, as in the stock line edit: a selection made backwards from
-        // here may shrink to nothing, and then the character after the
-        // cursor goes.
-        if (!model_.readOnly()) {
-            cursorWordForward(true);
-            del();
-        }
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        // The other way the stock line edit removes only a selection: one
-        // made forwards may shrink to nothing and leave the text.
-        if (!model_.readOnly()) {
-            cursorWordBackward(true);
-            if (hasSelectedText())
-                del();
-        }
-    } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
-        if (!model_.readOnly()) {
-            setSelection(0, int(model_.size()));
-            copy();
-            del();
-        }
-    } else if (event->modifiers() & Qt::ControlModifier) {
-        if (event->key() == Qt::Key_Backspace) {
-            if (!model_.readOnly()) {
-                cursorWordBackward(true);
-                del();
-            }
-        } else {
-            unknown = true;
-        }
-    } else if (event->key() == Qt::Key_Backspace) {
-        if (!model_.readOnly())
-            backspace();
-    } else {
-        unknown = true;
-    }
-
-    if (unknown && !model_.readOnly() && AcceptableInput(event)) {
-        insert(event->text());
-        event->accept();
-        return;
-    }
-    if (unknown) {
-        event->ignore();
-        return;
-    }
+    // A key that would edit a read-only box does nothing, but it is still
+    // the box's key: it is taken, and the selection still goes to the
+    // primary selection.
+    if (!command->Has(kWrites) || !model_.readOnly())
+        Perform(*command);
     if (QGuiApplication::clipboard()->supportsSelection())
         Copy(QClipboard::Selection);
     event->accept();
+}
+
+void LineEditor::Perform(const KeyCommand& command) {
+    const bool forward = command.way == Way::Forward;
+    const bool mark = command.Has(kMark);
+    // By character and by word the key goes the way it points on the
+    // screen, which in right-to-left text is backwards through it.
+    const bool shown_forward = forward != (TextDirection() == Qt::RightToLeft);
+    auto cut_from = [this](int start) {
+        setSelection(start, int(model_.size()));
+        copy();
+        del();
+    };
+    switch (command.action) {
+    case KeyAction::Finish:
+        break;
+    case KeyAction::Undo:
+        undo();
+        break;
+    case KeyAction::Redo:
+        redo();
+        break;
+    case KeyAction::SelectAll:
+        selectAll();
+        break;
+    case KeyAction::Copy:
+        copy();
+        break;
+    case KeyAction::Paste:
+        Paste(QClipboard::Clipboard);
+        break;
+    case KeyAction::PasteSelection:
+        Paste(QClipboard::Selection);
+        break;
+    case KeyAction::Cut:
+        cut();
+        break;
+    case KeyAction::CutToEnd:
+        cut_from(model_.cursor());
+        break;
+    case KeyAction::CutLine:
+        cut_from(0);
+        break;
+    case KeyAction::MoveToEdge:
+        forward ? end(mark) : home(mark);
+        break;
+    case KeyAction::MoveByChar:
+        // Under X11 bindings a move without Shift collapses a selection to
+        // its edge that way through the text, whichever way it runs.
+        if (!mark && hasSelectedText() && X11KeyBindings())
+            MoveCursor(forward ? selectionEnd() : selectionStart(), false);
+        else
+            cursorForward(mark, shown_forward ? 1 : -1);
+        break;
+    case KeyAction::MoveByWord:
+        shown_forward ? cursorWordForward(mark) : cursorWordBackward(mark);
+        break;
+    case KeyAction::Delete:
+        del();
+        break;
+    case KeyAction::Backspace:
+        backspace();
+        break;
+    case KeyAction::DeleteWord:
+        forward ? cursorWordForward(true) : cursorWordBackward(true);
+        if (!command.Has(kOnlySelection) || hasSelectedText())
+            del();
+        break;
+    }
 }
 
 // --- Cursor blinking ----------------------------------------------------------

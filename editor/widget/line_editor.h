@@ -18,6 +18,8 @@ class QStyleOptionFrame;
 
 namespace quendle::ui {
 
+struct KeyCommand;
+
 // A single-line text editor that stays as quick on ten million characters as
 // on ten. It behaves as Qt's stock line edit does, with the same keys,
 // mouse, clipboard, drag and drop, input method and context menu, and the
@@ -190,6 +192,8 @@ private:
     // Keys.
     void ShortcutOverride(QKeyEvent* event);
     void ProcessKey(QKeyEvent* event);
+    // Carries out what a key the key map binds asks for.
+    void Perform(const KeyCommand& command);
     static bool AcceptableInput(const QKeyEvent* event);
 
     // What the layout asks of the widget.
