@@ -18,6 +18,17 @@ namespace {
 // Between the frame's contents and the text, as the stock line edit leaves.
 constexpr int kHorizontalMargin = 2;
 
+// Gives `layout` a stretch of text as the host shows it: its font and
+// direction, trailing spaces laid out.
+void SetUp(QTextLayout* layout, const QString& shown, const LineLayoutHost& host) {
+    layout->setText(shown);
+    layout->setFont(host.LayoutFont());
+    QTextOption option = layout->textOption();
+    option.setTextDirection(host.TextDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+}
+
 } // namespace
 
 LineLayout::LineLayout(const TextModel& model, const LineLayoutHost& host) : model_(model), host_(host) {
@@ -28,12 +39,7 @@ void LineLayout::LayOut(qsizetype from, qsizetype to, qsizetype cursor) const {
     const QString& text = model_.text();
     from_ = from;
     text_ = Displayed(QStringView(text).mid(from, to - from));
-    layout_.setText(text_);
-    layout_.setFont(host_.LayoutFont());
-    QTextOption option = layout_.textOption();
-    option.setTextDirection(host_.TextDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout_.setTextOption(option);
+    SetUp(&layout_, text_, host_);
     layout_.setPreeditArea(preedit_.text.isEmpty() ? -1 : int(cursor - from), preedit_.text);
     QList<QTextLayout::FormatRange> formats = preedit_.formats;
     for (QTextLayout::FormatRange& range : formats)
@@ -117,6 +123,7 @@ void LineLayout::TextChangedAt(qsizetype at, qsizetype removed, qsizetype insert
     from_ = std::clamp<qsizetype>(from_, 0, model_.size());
     edited_from_ = edited_from_ < 0 ? at : std::min(edited_from_, at);
     dirty_ = true;
+    query_laid_out_ = false;
     last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, model_.size());
 }
 
@@ -193,19 +200,27 @@ QRect LineLayout::CharacterRect(int offset) const {
         .toAlignedRect();
 }
 
-void LineLayout::EnsureAround(qsizetype position) const {
-    if (LaidOutWhole() && !dirty_)
-        return;
-    if (!dirty_ && position >= from_ && position <= from_ + text_.size())
-        return;
-    // A place the screen does not show: the stretch is laid out around it
-    // for the answer, keeping the scroll that shows the cursor, so that the
-    // cursor stays where it is on the screen until it moves.
-    const qsizetype last = last_cursor_;
-    const int hscroll = hscroll_;
-    Relayout(position);
-    last_cursor_ = last;
-    hscroll_ = hscroll;
+const QTextLayout& LineLayout::LayoutAround(qsizetype position, Stretch* held) const {
+    // A text short enough is laid out whole wherever the question is, and
+    // as it will be drawn.
+    if (model_.size() <= kWholeLayoutUnits)
+        EnsureLaidOut();
+    if (!dirty_ && position >= from_ && position <= from_ + text_.size()) {
+        *held = Stretch{from_, from_ + text_.size()};
+        return layout_;
+    }
+    // Elsewhere, or before the shown stretch is laid out again after an
+    // edit, the question is answered from a stretch of its own: laying out
+    // the shown one around the place asked about would change what shows
+    // once the cursor is drawn again.
+    if (!query_laid_out_ || position < query_.from || position > query_.to) {
+        const QString& text = model_.text();
+        query_ = FirstStretch(text, host_.TextDirection() == Qt::RightToLeft, position, Stretch{}, kStretchMargin);
+        SetUp(&query_layout_, Displayed(QStringView(text).mid(query_.from, query_.to - query_.from)), host_);
+        query_laid_out_ = true;
+    }
+    *held = query_;
+    return query_layout_;
 }
 
 int LineLayout::NextCursorPosition(int position) const {
@@ -214,12 +229,12 @@ int LineLayout::NextCursorPosition(int position) const {
         return position;
     // The stretch must hold the character after the position, not only the
     // position: at its end the next character's cluster would be unknown.
-    EnsureAround(position + 1);
-    const qsizetype end = from_ + text_.size();
-    if (position >= from_ && position < end) {
-        const qsizetype next = from_ + layout_.nextCursorPosition(int(position - from_));
+    Stretch held;
+    const QTextLayout& layout = LayoutAround(position + 1, &held);
+    if (position >= held.from && position < held.to) {
+        const qsizetype next = held.from + layout.nextCursorPosition(int(position - held.from));
         // The stretch's edges never split a character, so its end is one.
-        if (next <= end)
+        if (next <= held.to)
             return int(next);
     }
     return NextCodePoint(text, position);
@@ -228,11 +243,11 @@ int LineLayout::NextCursorPosition(int position) const {
 int LineLayout::PreviousCursorPosition(int position) const {
     if (position <= 0)
         return position;
-    EnsureAround(position - 1);
-    const qsizetype end = from_ + text_.size();
-    if (position > from_ && position <= end) {
-        const qsizetype previous = from_ + layout_.previousCursorPosition(int(position - from_));
-        if (previous >= from_)
+    Stretch held;
+    const QTextLayout& layout = LayoutAround(position - 1, &held);
+    if (position > held.from && position <= held.to) {
+        const qsizetype previous = held.from + layout.previousCursorPosition(int(position - held.from));
+        if (previous >= held.from)
             return int(previous);
     }
     return PreviousCodePoint(model_.text(), position);
