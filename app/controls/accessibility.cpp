@@ -17,8 +17,8 @@
 #include "button.h"
 #include "edit.h"
 #include "form.h"
-#include "graphemes.h"
-#include "line_editor.h"
+#include "editor/core/graphemes.h"
+#include "editor/widget/line_editor.h"
 #include "panel.h"
 #include "spin_edit.h"
 

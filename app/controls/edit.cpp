@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "form.h"
-#include "graphemes.h"
+#include "editor/core/graphemes.h"
 
 namespace quendle::ui {
 

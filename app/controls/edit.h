@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "line_editor.h"
+#include "editor/widget/line_editor.h"
 #include "logic/selection.h"
 
 namespace quendle::ui {

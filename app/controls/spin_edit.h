@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "line_editor.h"
+#include "editor/widget/line_editor.h"
 #include "logic/spin_edit.h"
 
 class QTimer;

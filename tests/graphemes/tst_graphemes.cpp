@@ -2,7 +2,7 @@
 #include <QTextBoundaryFinder>
 #include <QtTest>
 
-#include "controls/graphemes.h"
+#include "editor/core/graphemes.h"
 
 using quendle::TPiece;
 using quendle::ui::GraphemeCount;

@@ -21,8 +21,8 @@
 #include <memory>
 
 #include "controls/accessibility.h"
-#include "controls/graphemes.h"
-#include "controls/line_editor.h"
+#include "editor/core/graphemes.h"
+#include "editor/widget/line_editor.h"
 #include "shared/missing_glyphs.h"
 
 using quendle::tests::MissingGlyphs;
@@ -895,6 +895,10 @@ void tst_LineEditor::primarySelection() {
         SendMouse(w, QEvent::MouseButtonRelease, 200, Qt::MiddleButton, Qt::NoButton);
         return QGuiApplication::clipboard()->text(QClipboard::Selection);
     });
+    // Where the platform binds keys the X11 way, Ctrl+Shift+Insert pastes
+    // the primary selection rather than the clipboard.
+    AddSetClipboard(events, QStringLiteral("clip"));
+    AddKey(events, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
     PLAY(pair, events);
 }
 

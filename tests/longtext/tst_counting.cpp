@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/edit.h"
-#include "controls/graphemes.h"
+#include "editor/core/graphemes.h"
 
 using quendle::TPiece;
 using quendle::ui::IsPlain;

@@ -39,7 +39,7 @@
 
 #include "Unit1.h"
 #include "controls/beep.h"
-#include "controls/line_editor.h"
+#include "editor/widget/line_editor.h"
 #include "reference_model.h"
 
 using quendle::reference::Which;

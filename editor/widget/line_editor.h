@@ -5,16 +5,20 @@
 #include <QMargins>
 #include <QPointer>
 #include <QString>
-#include <QTextLayout>
 #include <QWidget>
 
-#include <vector>
+#include "editor/core/direction.h"
+#include "editor/core/text_model.h"
+#include "editor/core/undo_history.h"
+#include "editor/layout/line_layout.h"
 
 class QMenu;
 class QMimeData;
 class QStyleOptionFrame;
 
 namespace quendle::ui {
+
+struct KeyCommand;
 
 // A single-line text editor that stays as quick on ten million characters as
 // on ten. It behaves as Qt's stock line edit does, with the same keys,
@@ -27,7 +31,7 @@ namespace quendle::ui {
 // Its undo history records edits as runs of text rather than one entry per
 // character, and forgets the oldest edits once it holds more than a budget
 // of code units, so a paste of a megabyte costs about what the text costs.
-class LineEditor : public QWidget {
+class LineEditor : public QWidget, private UndoTarget, private LineLayoutHost {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
     Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition)
@@ -40,34 +44,34 @@ class LineEditor : public QWidget {
 
 public:
     // The undo history's budget: about a million code units of text kept.
-    static constexpr qsizetype kUndoBudget = qsizetype(1) << 20;
+    static constexpr qsizetype kUndoBudget = UndoHistory::kBudget;
 
     explicit LineEditor(QWidget* parent = nullptr);
     ~LineEditor() override;
 
-    const QString& text() const { return text_; }
+    const QString& text() const { return model_.text(); }
     // Replaces the whole text, puts the cursor at its end and empties the
     // undo history, as the stock line edit does.
     void setText(const QString& text);
     void clear();
 
-    int cursorPosition() const { return cursor_; }
+    int cursorPosition() const { return model_.cursor(); }
     void setCursorPosition(int position);
     // The cursor position nearest to `point`, in widget coordinates.
-    int cursorPositionAt(const QPoint& point);
+    int cursorPositionAt(const QPoint& point) const;
     // Where the cursor is drawn, in widget coordinates.
     QRect cursorRect() const;
 
-    bool hasSelectedText() const { return selection_end_ > selection_start_; }
+    bool hasSelectedText() const { return model_.HasSelection(); }
     QString selectedText() const;
-    int selectionStart() const { return hasSelectedText() ? selection_start_ : -1; }
-    int selectionEnd() const { return hasSelectedText() ? selection_end_ : -1; }
-    int selectionLength() const { return hasSelectedText() ? selection_end_ - selection_start_ : 0; }
+    int selectionStart() const { return hasSelectedText() ? model_.selectionStart() : -1; }
+    int selectionEnd() const { return hasSelectedText() ? model_.selectionEnd() : -1; }
+    int selectionLength() const { return hasSelectedText() ? model_.selectionEnd() - model_.selectionStart() : 0; }
     void setSelection(int start, int length);
     void selectAll();
     void deselect();
 
-    bool isReadOnly() const { return read_only_; }
+    bool isReadOnly() const { return model_.readOnly(); }
     void setReadOnly(bool read_only);
 
     // Whether a press in the selection starts dragging it away; off, as in
@@ -103,9 +107,9 @@ public:
 
     // The rectangle of the character at `offset` in widget coordinates, from
     // the laid-out stretch when it holds the character; empty otherwise.
-    QRect characterRect(int offset);
+    QRect characterRect(int offset) const;
     // The text's offset under `point` (widget coordinates), or -1 off the text.
-    int offsetAt(const QPoint& point);
+    int offsetAt(const QPoint& point) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -113,8 +117,8 @@ public:
     Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
     // The stretch of the text that is laid out now, in code units; for tests.
-    qsizetype LaidOutFrom() const { return stretch_from_; }
-    qsizetype LaidOutLength() const { return stretch_text_.size(); }
+    qsizetype LaidOutFrom() const { return layout_.LaidOutFrom(); }
+    qsizetype LaidOutLength() const { return layout_.LaidOutLength(); }
 
 Q_SIGNALS:
     void textChanged(const QString& text);
@@ -151,26 +155,32 @@ protected:
     void initStyleOption(QStyleOptionFrame* option) const;
 
 private:
-    struct Command;
-
-    // Editing primitives, as the stock line edit has them: each changes the
-    // text, records the change for undo and tells screen readers.
+    // Editing primitives, as the stock line edit has them: each records the
+    // change for undo and changes the text through Replace.
     void SetTextInternal(const QString& text);
-    void AddCommand(Command command);
-    void TrimHistory();
-    void Replaced(qsizetype at, const QString& removed, qsizetype inserted);
+    Caret CurrentCaret() const;
+    void AddCommand(UndoHistory::Command command);
+    // The one place the text changes: screen readers are told (unless
+    // `tell` is off), then the text, the layout, the direction and the
+    // subclass's TextReplaced follow.
+    void Replace(qsizetype at, qsizetype count, const QString& with, bool tell = true);
+    void InsertText(int at, const QString& chars) override;
+    void RemoveText(int at, int count) override;
     void InsertAtCursor(const QString& text);
     void DeleteAtCursor(bool backspace);
     void RemoveSelected();
     void DeleteSelected();
-    void ApplyInsert(int at, const QString& chars);
-    void ApplyRemove(int at, int count);
-    void InternalUndo();
-    void InternalRedo();
+    // Takes back one step of the history, or does it again.
+    void TakeStep(bool forwards);
     void Deselect();
     void Separate();
     // Ends a change: tells who listens what changed.
     void FinishChange(bool edited);
+    // What screen readers are told, all of it from TellScreenReaders: a
+    // text replaced (`removed` at `at` by `inserted`), the cursor moved,
+    // the selection changed, the read-only state changed.
+    enum class Told { Text, Cursor, Selection, ReadOnly };
+    void TellScreenReaders(Told what, int at = 0, const QString& removed = {}, const QString& inserted = {});
     void MoveCursor(int position, bool mark);
     void EmitCursorChanged();
     void SelectionChanged();
@@ -182,41 +192,16 @@ private:
     // Keys.
     void ShortcutOverride(QKeyEvent* event);
     void ProcessKey(QKeyEvent* event);
+    // Carries out what a key the key map binds asks for.
+    void Perform(const KeyCommand& command);
     static bool AcceptableInput(const QKeyEvent* event);
 
-    // Boundaries, from the laid-out stretch where it holds them.
-    int NextCursorPosition(int position);
-    int PreviousCursorPosition(int position);
-    int NextWordStart(int position);
-    int PreviousWordStart(int position);
-
-    // Layout: a stretch of the text around the cursor laid out by Qt, and the
-    // horizontal scroll into it.
-    Qt::LayoutDirection TextDirection() const;
-    void FindDirection();
-    void DirectionChangedAt(qsizetype at, qsizetype inserted);
-    void LayOut(qsizetype from, qsizetype to);
-    // Where the nearest strong character before `at` starts, looking back
-    // no further than `lowest`, and whether it reads against the text's
-    // direction; -1 when there is none.
-    qsizetype StrongBefore(qsizetype at, qsizetype lowest, bool* against) const;
-    // Moves the edges of a stretch about to be laid out outwards to where
-    // cutting the text changes nothing about how the stretch looks.
-    void WidenToSafeEdges(qsizetype* from, qsizetype* to) const;
-    void Relayout();
-    void EnsureLaidOut();
-    void EnsureAround(qsizetype position);
-    void TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted);
-    bool LaidOutWhole() const { return stretch_from_ == 0 && stretch_text_.size() == text_.size(); }
+    // What the layout asks of the widget.
+    QFont LayoutFont() const override;
+    Qt::LayoutDirection TextDirection() const override;
+    QRect TextContentsRect() const override;
     QRect ContentsRect() const;
-    QRect LineRect() const;
-    void UpdateScroll();
-    QPoint TextOrigin();
-    int PositionAtX(int x, bool on_character);
-    // Where a click at `x` puts the cursor; commits a pending pre-edit.
-    int ClickPosition(int x);
-    QRect RectForPosition(int position);
-    bool InSelection(int x);
+    int CursorWidth() const;
 
     // The cursor's blinking and visibility.
     void SetBlinking(bool enabled);
@@ -225,23 +210,17 @@ private:
     // Whether the style shows the cursor while text is selected.
     bool CursorShownInSelection() const;
 
+    bool InSelection(int x) const;
+    // Where a click at `x` puts the cursor; commits a pending pre-edit.
+    int ClickPosition(int x);
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
 
-    QString text_ = QStringLiteral("");
-    int cursor_ = 0;
-    int selection_start_ = 0;
-    int selection_end_ = 0;
-    bool read_only_ = false;
+    TextModel model_;
     bool drag_enabled_ = false;
     QMargins text_margins_;
 
-    // The undo history: a list of runs of commands, the place of the present
-    // state in it, and whether the next edit starts a new step.
-    std::vector<Command> history_;
-    int undo_state_ = 0;
-    bool separator_ = false;
-    qsizetype history_units_ = 0;
+    UndoHistory history_;
 
     // What listeners were last told.
     int reported_cursor_ = -1;
@@ -249,38 +228,11 @@ private:
     bool selection_dirty_ = false;
     bool edited_ = false;
 
-    // The text's direction, as its first strong character outside an
-    // isolate decides it, where that character is (-1: none decides), and
-    // whether the text has a strong character anywhere.
-    struct Direction {
-        bool right_to_left = false;
-        qsizetype decided_at = -1;
-        bool any_strong = false;
-    };
-    Direction direction_;
+    DirectionTracker direction_;
 
-    // The laid-out stretch, where it starts in the text and how long it
-    // was, and the scroll in its own pixels.
-    QTextLayout layout_;
-    QString stretch_text_;
-    qsizetype stretch_from_ = 0;
-    qsizetype stretch_units_ = 0;
-    // How far the stretch reaches around the cursor, in code units.
-    qsizetype margin_ = 0;
-    bool layout_dirty_ = true;
-    int ascent_ = 0;
-    int line_height_ = 0;
-    int hscroll_ = 0;
-    qsizetype last_cursor_ = 0;
-    // The first place the text changed since it was last laid out; -1 when
-    // it has not.
-    qsizetype edited_from_ = -1;
-
-    // An input method's pre-edit, drawn at the cursor.
-    QString preedit_;
-    int preedit_cursor_ = 0;
-    bool hide_cursor_ = false;
-    QList<QTextLayout::FormatRange> preedit_formats_;
+    // The text as it is laid out and drawn, with an input method's
+    // pre-edit.
+    LineLayout layout_{model_, *this};
 
     QBasicTimer blink_timer_;
     bool blinking_ = false;

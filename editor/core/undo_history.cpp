@@ -1,0 +1,179 @@
+// The bounded undo history of runs of text.
+#include "undo_history.h"
+
+#include <algorithm>
+
+namespace quendle::ui {
+
+namespace {
+
+using Type = UndoHistory::Type;
+
+bool IsBefore(Type a, Type b) { return static_cast<int>(a) < static_cast<int>(b); }
+
+} // namespace
+
+int UndoHistory::Command::Step() const {
+    switch (type) {
+    case Type::Insert:
+        return 1;
+    case Type::Delete:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void UndoHistory::Clear() {
+    commands_.clear();
+    state_ = 0;
+    units_ = 0;
+}
+
+void UndoHistory::Add(Command command, const Caret& caret) {
+    commands_.erase(commands_.begin() + state_, commands_.end());
+    // The stock line edit records an insertion with the cursor already past
+    // its first character, and so the step's start, where a redo leaves the
+    // cursor, is there.
+    if (separator_ && state_ > 0 && commands_[state_ - 1].type != Type::Separator)
+        commands_.push_back(Command{Type::Separator, command.type == Type::Insert ? command.pos + 1 : caret.cursor,
+                                    caret.selection_start, caret.selection_end, {}});
+    separator_ = false;
+    // A command that continues the last run joins it.
+    if (!commands_.empty() && command.Count() == 1) {
+        Command& last = commands_.back();
+        if (last.type == command.type && last.Count() > 0 && last.selection_start == command.selection_start &&
+            last.selection_end == command.selection_end && command.pos == last.LastPos() + last.Step()) {
+            last.chars.append(command.chars);
+            ++units_;
+            state_ = int(commands_.size());
+            Trim();
+            return;
+        }
+    }
+    units_ += command.chars.size();
+    commands_.push_back(std::move(command));
+    state_ = int(commands_.size());
+    Trim();
+}
+
+void UndoHistory::AddInsert(int at, QStringView text, const Caret& caret) {
+    Add(Command{Type::Insert, at, -1, -1, text.left(1).toString()}, caret);
+    if (text.size() <= 1)
+        return;
+    Command& last = commands_.back();
+    if (last.type == Type::Insert && last.LastPos() == at) {
+        last.chars.append(text.mid(1));
+        units_ += text.size() - 1;
+        Trim();
+    }
+}
+
+void UndoHistory::Trim() {
+    // Forget the oldest steps, never the one being made: that starts at the
+    // last separator.
+    if (units_ <= kBudget)
+        return;
+    qsizetype last_step = state_ - 1;
+    while (last_step > 0 && commands_[last_step].type != Type::Separator)
+        --last_step;
+    qsizetype drop = 0;
+    qsizetype units = units_;
+    while (units > kBudget && drop < last_step) {
+        units -= commands_[drop].chars.size();
+        ++drop;
+    }
+    if (drop == 0)
+        return;
+    // Forget whole steps: up to the next separator, and that too, since a
+    // history never starts with one.
+    while (drop < last_step && commands_[drop].type != Type::Separator) {
+        units -= commands_[drop].chars.size();
+        ++drop;
+    }
+    while (drop < state_ - 1 && commands_[drop].type == Type::Separator)
+        ++drop;
+    commands_.erase(commands_.begin(), commands_.begin() + drop);
+    units_ = units;
+    state_ -= int(drop);
+}
+
+void UndoHistory::Undo(UndoTarget& target, Caret& caret) {
+    while (state_ > 0) {
+        const Command& command = commands_[--state_];
+        const int n = command.Count();
+        switch (command.type) {
+        case Type::Insert:
+            target.RemoveText(command.pos, n);
+            caret.cursor = command.pos;
+            break;
+        case Type::SetSelection:
+            caret.selection_start = command.selection_start;
+            caret.selection_end = command.selection_end;
+            caret.cursor = command.pos;
+            break;
+        case Type::Remove:
+        case Type::RemoveSelection: {
+            QString chars(command.chars);
+            std::reverse(chars.begin(), chars.end());
+            target.InsertText(command.LastPos(), chars);
+            caret.cursor = command.pos + 1;
+            break;
+        }
+        case Type::Delete:
+        case Type::DeleteSelection: {
+            QString chars(command.chars);
+            if (command.Step() < 0)
+                std::reverse(chars.begin(), chars.end());
+            target.InsertText(std::min(command.pos, command.LastPos()), chars);
+            caret.cursor = command.pos;
+            break;
+        }
+        case Type::Separator:
+            continue;
+        }
+        if (state_ > 0) {
+            const Command& next = commands_[state_ - 1];
+            if (next.type != command.type && IsBefore(next.type, Type::RemoveSelection) &&
+                (IsBefore(command.type, Type::RemoveSelection) || next.type == Type::Separator))
+                break;
+        }
+    }
+}
+
+void UndoHistory::Redo(UndoTarget& target, Caret& caret) {
+    while (state_ < int(commands_.size())) {
+        const Command& command = commands_[state_++];
+        const int n = command.Count();
+        switch (command.type) {
+        case Type::Insert:
+            target.InsertText(command.pos, command.chars);
+            caret.cursor = command.pos + n;
+            break;
+        case Type::SetSelection:
+        case Type::Separator:
+            caret.selection_start = command.selection_start;
+            caret.selection_end = command.selection_end;
+            caret.cursor = command.pos;
+            break;
+        case Type::Remove:
+        case Type::Delete:
+        case Type::RemoveSelection:
+        case Type::DeleteSelection:
+            target.RemoveText(std::min(command.pos, command.LastPos()), n);
+            caret.selection_start = command.selection_start;
+            caret.selection_end = command.selection_end;
+            caret.cursor = command.LastPos();
+            break;
+        }
+        if (state_ < int(commands_.size())) {
+            const Command& next = commands_[state_];
+            if (next.type != command.type && IsBefore(command.type, Type::RemoveSelection) &&
+                next.type != Type::Separator &&
+                (IsBefore(next.type, Type::RemoveSelection) || command.type == Type::Separator))
+                break;
+        }
+    }
+}
+
+} // namespace quendle::ui

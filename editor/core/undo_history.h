@@ -1,0 +1,84 @@
+#pragma once
+
+// The undo history: edits kept as runs of text rather than an entry per
+// character, within a budget of code units, and taken back or done again
+// step by step.
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace quendle::ui {
+
+// Where the cursor and the selection stand, as a step records them.
+struct Caret {
+    int cursor = 0;
+    int selection_start = 0;
+    int selection_end = 0;
+};
+
+// What the history changes while it takes a step back or does it again.
+class UndoTarget {
+public:
+    virtual void InsertText(int at, const QString& chars) = 0;
+    virtual void RemoveText(int at, int count) = 0;
+
+protected:
+    ~UndoTarget() = default;
+};
+
+class UndoHistory {
+public:
+    // About a million code units of text kept.
+    static constexpr qsizetype kBudget = qsizetype(1) << 20;
+
+    // One entry: a run of single-character commands of one kind, each at
+    // the position after the last (insertions), before it (backspaces,
+    // removed selections) or the same (deletions).
+    enum class Type : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
+    struct Command {
+        Type type;
+        int pos; // the first command's position
+        int selection_start, selection_end;
+        QString chars; // in command order; empty for separators and selections
+
+        int Step() const;
+        int Count() const { return int(chars.size()); }
+        int LastPos() const { return pos + Step() * (Count() - 1); }
+    };
+
+    // Records a command made with the cursor and selection at `caret`; a
+    // single character continuing the last run joins it.
+    void Add(Command command, const Caret& caret);
+    // Records `text` inserted at `at` as one run of insertions, as typing
+    // it character by character would make.
+    void AddInsert(int at, QStringView text, const Caret& caret);
+    // The next edit starts a new step.
+    void Separate() { separator_ = true; }
+    void Clear();
+
+    bool CanUndo() const { return state_ > 0; }
+    bool CanRedo() const { return state_ < int(commands_.size()); }
+    // Takes back, or does again, one step through `target`, leaving the
+    // cursor and selection in `caret` where the step had them.
+    void Undo(UndoTarget& target, Caret& caret);
+    void Redo(UndoTarget& target, Caret& caret);
+
+    // The code units of text the history holds, and its entries; for tests.
+    qsizetype units() const { return units_; }
+    const std::vector<Command>& commands() const { return commands_; }
+
+private:
+    // Forgets the oldest steps while over the budget, never the one being
+    // made.
+    void Trim();
+
+    std::vector<Command> commands_;
+    // The place of the present state among the commands.
+    int state_ = 0;
+    bool separator_ = false;
+    qsizetype units_ = 0;
+};
+
+} // namespace quendle::ui

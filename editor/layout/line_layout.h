@@ -1,0 +1,135 @@
+#pragma once
+
+// The laid-out stretch of the text: what of a long text Qt lays out, with
+// the characters fonts cannot show drawn as spaces and an input method's
+// pre-edit at the cursor; where positions are on the screen and which
+// position lies under an x; the horizontal scroll; and the drawing.
+//
+// Its queries are const: the stretch is a cache, laid out when a query
+// needs it, and so mutable.
+
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QTextLayout>
+
+#include "editor/core/stretch.h"
+#include "editor/core/text_model.h"
+
+class QPainter;
+class QPalette;
+
+namespace quendle::ui {
+
+// What the layout asks of the widget it lays out for.
+class LineLayoutHost {
+public:
+    virtual QFont LayoutFont() const = 0;
+    virtual Qt::LayoutDirection TextDirection() const = 0;
+    // The rectangle the text is drawn in, within the frame and margins.
+    virtual QRect TextContentsRect() const = 0;
+
+protected:
+    ~LineLayoutHost() = default;
+};
+
+// An input method's pre-edit, drawn at the cursor.
+struct Preedit {
+    QString text;
+    int cursor = 0;
+    bool hide_cursor = false;
+    QList<QTextLayout::FormatRange> formats;
+};
+
+class LineLayout {
+public:
+    LineLayout(const TextModel& model, const LineLayoutHost& host);
+
+    // The text changed: `removed` code units at `at` became `inserted`.
+    void TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted);
+    // Something the layout depends on changed (the font, the pre-edit).
+    void Invalidate() {
+        dirty_ = true;
+        query_laid_out_ = false;
+    }
+    // A new text starts with the narrowest margin again.
+    void ResetMargin() { margin_ = kStretchMargin; }
+
+    const Preedit& preedit() const { return preedit_; }
+    // The pre-edit, to be changed; the layout is laid out again.
+    Preedit& EditPreedit() {
+        dirty_ = true;
+        return preedit_;
+    }
+
+    // The line the text is drawn on, in widget coordinates.
+    QRect LineRect() const;
+    // Where the laid-out stretch starts on the screen, scrolled so that the
+    // cursor shows.
+    QPoint Origin() const;
+    // The position nearest to `x`, between characters or on one.
+    int PositionAtX(int x, bool on_character) const;
+    // The position between characters nearest to `x` in the text as shown,
+    // the pre-edit in it, not yet kept within the text.
+    qsizetype ShownPositionAtX(int x) const;
+    // The rectangle drawn for the cursor at `position`.
+    QRect RectForPosition(int position, int cursor_width) const;
+    // The extents of the character at `offset`; empty when the stretch does
+    // not hold it.
+    QRect CharacterRect(int offset) const;
+    // The next and previous places the cursor stops at, by whole clusters.
+    int NextCursorPosition(int position) const;
+    int PreviousCursorPosition(int position) const;
+
+    // Draws the stretch with the selection and, when `cursor_width` > 0,
+    // the cursor.
+    void Draw(QPainter* painter, const QPalette& palette, const QRect& clip, int cursor_width) const;
+
+    qsizetype LaidOutFrom() const { return from_; }
+    qsizetype LaidOutLength() const { return text_.size(); }
+
+private:
+    bool LaidOutWhole() const { return from_ == 0 && text_.size() == model_.size(); }
+    // Lays out [from, to) with the pre-edit, if any, at `cursor`.
+    void LayOut(qsizetype from, qsizetype to, qsizetype cursor) const;
+    // Lays out the stretch around `cursor`: the cursor's place, or one a
+    // question asks about.
+    void Relayout(qsizetype cursor) const;
+    void EnsureLaidOut() const;
+    void UpdateScroll() const;
+    // A layout that holds `position`, for a question about the clusters
+    // there, and in `*held` the stretch it holds: the shown stretch when it
+    // is laid out and holds the position, else one laid out for questions
+    // alone, so that asking never moves or scrolls what is shown.
+    const QTextLayout& LayoutAround(qsizetype position, Stretch* held) const;
+
+    const TextModel& model_;
+    const LineLayoutHost& host_;
+    Preedit preedit_;
+
+    // The laid-out stretch, where it starts in the text and how long it
+    // was, and the scroll in its own pixels.
+    mutable QTextLayout layout_;
+    mutable QString text_;
+    mutable qsizetype from_ = 0;
+    mutable qsizetype units_ = 0;
+    // How far the stretch reaches around the cursor, in code units.
+    mutable qsizetype margin_ = kStretchMargin;
+    mutable bool dirty_ = true;
+    mutable int ascent_ = 0;
+    mutable int line_height_ = 0;
+    mutable int hscroll_ = 0;
+    mutable qsizetype last_cursor_ = 0;
+    // The first place the text changed since it was last laid out; -1 when
+    // it has not.
+    mutable qsizetype edited_from_ = -1;
+
+    // The stretch laid out for questions about places the shown one does
+    // not hold; never drawn, and without the pre-edit.
+    mutable QTextLayout query_layout_;
+    mutable Stretch query_;
+    mutable bool query_laid_out_ = false;
+};
+
+} // namespace quendle::ui

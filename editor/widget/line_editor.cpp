@@ -1,0 +1,1264 @@
+#include "editor/widget/line_editor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextCharFormat>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "editor/core/boundaries.h"
+#include "editor/core/graphemes.h"
+#include "editor/core/stretch.h"
+#include "editor/widget/key_map.h"
+
+namespace quendle::ui {
+
+namespace {
+
+// Between the frame's contents and the text, as the stock line edit leaves.
+constexpr int kHorizontalMargin = 2;
+// How much surrounding text an input method is given on either side of the
+// cursor.
+constexpr qsizetype kSurroundingUnits = 1024;
+
+QString AccelKey(QKeySequence::StandardKey key) {
+    if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
+        !QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        return {};
+    return u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
+
+} // namespace
+
+namespace {
+
+using CommandType = UndoHistory::Type;
+using Command = UndoHistory::Command;
+
+} // namespace
+
+LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+    setBackgroundRole(QPalette::Base);
+    setAttribute(Qt::WA_KeyCompression);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    // Nothing is reported from here: the first cursorPositionChanged tells
+    // -1 as the old position, as the stock line edit's does, so that a
+    // listener can tell the first move.
+}
+
+LineEditor::~LineEditor() = default;
+
+// --- Layout -----------------------------------------------------------------
+
+Qt::LayoutDirection LineEditor::TextDirection() const {
+    // An empty text goes the widget's way, as the stock line edit lays it
+    // out. The input method is not asked: this runs while painting, and
+    // some platforms' input contexts (Wayland without a text-input
+    // protocol) crash when asked then.
+    if (model_.text().isEmpty())
+        return layoutDirection();
+    return direction_.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+QFont LineEditor::LayoutFont() const { return font(); }
+
+QRect LineEditor::TextContentsRect() const { return ContentsRect(); }
+
+QRect LineEditor::ContentsRect() const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(text_margins_);
+}
+
+int LineEditor::CursorWidth() const { return style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this); }
+
+QRect LineEditor::cursorRect() const { return layout_.RectForPosition(model_.cursor(), CursorWidth()); }
+
+int LineEditor::cursorPositionAt(const QPoint& point) const { return layout_.PositionAtX(point.x(), false); }
+
+QRect LineEditor::characterRect(int offset) const {
+    if (offset < 0 || offset >= model_.size())
+        return {};
+    return layout_.CharacterRect(offset);
+}
+
+int LineEditor::ClickPosition(int x) {
+    if (layout_.preedit().text.isEmpty())
+        return layout_.PositionAtX(x, false);
+    // The click is mapped in the text as shown, with the pre-edit in it, and
+    // the pre-edit is then committed: an input method inserts it at the
+    // cursor, before the place clicked when that lies past it, so the place
+    // is known only in the text that holds the commit. Clamping before the
+    // commit would land a click past the end inside the last word.
+    const int preedit_at = model_.cursor();
+    const int preedit_length = int(layout_.preedit().text.size());
+    const qsizetype shown = layout_.ShownPositionAtX(x);
+    const qsizetype length = model_.size();
+    CommitPreedit();
+    const qsizetype committed = model_.size() - length;
+    qsizetype at = shown;
+    if (committed > 0 && shown > preedit_at)
+        at = std::max<qsizetype>(preedit_at, shown - preedit_length) + committed;
+    return int(std::clamp<qsizetype>(at, 0, model_.size()));
+}
+
+int LineEditor::offsetAt(const QPoint& point) const {
+    if (!ContentsRect().contains(point))
+        return -1;
+    return layout_.PositionAtX(point.x(), true);
+}
+
+// --- State ------------------------------------------------------------------
+
+QString LineEditor::selectedText() const { return model_.SelectedText(); }
+
+void LineEditor::setText(const QString& text) {
+    if (!layout_.preedit().text.isEmpty())
+        QGuiApplication::inputMethod()->reset();
+    SetTextInternal(text);
+}
+
+void LineEditor::SetTextInternal(const QString& text) {
+    Deselect();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    history_.Clear();
+    layout_.ResetMargin();
+    const QString old = model_.text();
+    const QString& now = text.isNull() ? QStringLiteral("") : text;
+    const bool changed = old != now;
+    if (changed)
+        Replace(0, old.size(), now, false);
+    model_.SetCursor(int(model_.size()));
+    FinishChange(false);
+    // Screen readers hear of a new text once its listeners have.
+    if (changed)
+        TellScreenReaders(Told::Text, 0, old, model_.text());
+}
+
+void LineEditor::clear() {
+    if (hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    model_.SetSelection(0, int(model_.size()));
+    RemoveSelected();
+    Separate();
+    FinishChange(false);
+}
+
+void LineEditor::setCursorPosition(int position) {
+    if (position <= model_.size())
+        MoveCursor(std::max(0, position), false);
+}
+
+void LineEditor::setSelection(int start, int length) {
+    CommitPreedit();
+    if (start < 0 || start > model_.size())
+        return;
+    const int cursor = model_.cursor();
+    if (length > 0) {
+        if (start == model_.selectionStart() && start + length == model_.selectionEnd() &&
+            cursor == model_.selectionEnd())
+            return;
+        model_.SetSelection(start, int(std::min<qsizetype>(qsizetype(start) + length, model_.size())));
+        model_.SetCursor(model_.selectionEnd());
+    } else if (length < 0) {
+        if (start == model_.selectionEnd() && start + length == model_.selectionStart() &&
+            cursor == model_.selectionStart())
+            return;
+        model_.SetSelection(std::max(start + length, 0), start);
+        model_.SetCursor(model_.selectionStart());
+    } else if (model_.selectionStart() != model_.selectionEnd()) {
+        model_.SetSelection(0, 0);
+        model_.SetCursor(start);
+    } else {
+        model_.SetCursor(start);
+        EmitCursorChanged();
+        return;
+    }
+    SelectionChanged();
+    EmitCursorChanged();
+}
+
+void LineEditor::selectAll() {
+    model_.SetSelection(0, 0);
+    model_.SetCursor(0);
+    MoveCursor(int(model_.size()), true);
+}
+
+void LineEditor::deselect() {
+    Deselect();
+    FinishChange(true);
+}
+
+void LineEditor::Deselect() { selection_dirty_ |= model_.Deselect(); }
+
+void LineEditor::setReadOnly(bool read_only) {
+    if (model_.readOnly() == read_only)
+        return;
+    model_.SetReadOnly(read_only);
+    UpdateBlinking();
+    setAttribute(Qt::WA_InputMethodEnabled, !read_only);
+    setCursor(read_only ? Qt::ArrowCursor : Qt::IBeamCursor);
+    QEvent event(QEvent::ReadOnlyChange);
+    QCoreApplication::sendEvent(this, &event);
+    update();
+    TellScreenReaders(Told::ReadOnly);
+}
+
+void LineEditor::setTextMargins(int left, int top, int right, int bottom) {
+    text_margins_ = QMargins(left, top, right, bottom);
+    updateGeometry();
+    update();
+}
+
+bool LineEditor::isUndoAvailable() const { return !model_.readOnly() && history_.CanUndo(); }
+bool LineEditor::isRedoAvailable() const { return !model_.readOnly() && history_.CanRedo(); }
+
+// --- Editing ----------------------------------------------------------------
+
+Caret LineEditor::CurrentCaret() const {
+    return Caret{model_.cursor(), model_.selectionStart(), model_.selectionEnd()};
+}
+
+void LineEditor::AddCommand(Command command) { history_.Add(std::move(command), CurrentCaret()); }
+
+void LineEditor::Replace(qsizetype at, qsizetype count, const QString& with, bool tell) {
+    // Screen readers hear of an edit before it is made, as from the stock
+    // line edit.
+    if (tell)
+        TellScreenReaders(Told::Text, int(at), model_.text().mid(at, count), with);
+    const TextChange change = model_.Replace(at, count, with);
+    direction_.ChangedAt(model_.text(), change.at, change.inserted);
+    layout_.TextChangedAt(change.at, change.removed.size(), change.inserted);
+    TextReplaced(change.at, change.removed, change.inserted);
+    text_dirty_ = true;
+}
+
+void LineEditor::InsertText(int at, const QString& chars) { Replace(at, 0, chars); }
+
+void LineEditor::RemoveText(int at, int count) { Replace(at, count, QString()); }
+
+void LineEditor::InsertAtCursor(const QString& text) {
+    if (hasSelectedText())
+        AddCommand(Command{CommandType::SetSelection, model_.cursor(), model_.selectionStart(), model_.selectionEnd(), {}});
+    if (text.isEmpty())
+        return;
+    const int at = model_.cursor();
+    history_.AddInsert(at, text, CurrentCaret());
+    Replace(at, 0, text);
+    model_.SetCursor(at + int(text.size()));
+}
+
+void LineEditor::DeleteAtCursor(bool backspace) {
+    const int at = model_.cursor();
+    if (at >= model_.size())
+        return;
+    if (hasSelectedText())
+        AddCommand(Command{CommandType::SetSelection, at, model_.selectionStart(), model_.selectionEnd(), {}});
+    AddCommand(Command{backspace ? CommandType::Remove : CommandType::Delete, at, -1, -1, QString(model_.text()[at])});
+    Replace(at, 1, QString());
+}
+
+void LineEditor::RemoveSelected() {
+    const int start = model_.selectionStart(), end = model_.selectionEnd(), cursor = model_.cursor();
+    if (start >= end || end > model_.size())
+        return;
+    Separate();
+    AddCommand(Command{CommandType::SetSelection, cursor, start, end, {}});
+    const QStringView removed = QStringView(model_.text()).mid(start, end - start);
+    auto reversed = [](QStringView s) {
+        QString r(s.size(), Qt::Uninitialized);
+        std::reverse_copy(s.begin(), s.end(), r.begin());
+        return r;
+    };
+    if (start <= cursor && cursor < end) {
+        // The cursor inside the selection: two runs, so that undo puts it
+        // back where it was.
+        const int first = cursor - start + 1;
+        AddCommand(Command{CommandType::DeleteSelection, cursor, -1, 1, reversed(removed.left(first))});
+        if (end - 1 > cursor)
+            AddCommand(Command{CommandType::DeleteSelection, end - 1 - cursor + start - 1, -1, -1,
+                               reversed(removed.mid(first))});
+    } else {
+        AddCommand(Command{CommandType::RemoveSelection, end - 1, -1, -1, reversed(removed)});
+    }
+    if (cursor > start)
+        model_.SetCursor(cursor - (std::min(cursor, end) - start));
+    Deselect();
+    Replace(start, end - start, QString());
+}
+
+void LineEditor::insert(const QString& text) {
+    RemoveSelected();
+    InsertAtCursor(text);
+    FinishChange(true);
+}
+
+void LineEditor::backspace() {
+    if (hasSelectedText()) {
+        RemoveSelected();
+    } else if (model_.cursor() > 0) {
+        const QString& text = model_.text();
+        model_.SetCursor(model_.cursor() - 1);
+        const int cursor = model_.cursor();
+        if (cursor > 0 && text[cursor].isLowSurrogate() && text[cursor - 1].isHighSurrogate()) {
+            DeleteAtCursor(true);
+            model_.SetCursor(cursor - 1);
+        }
+        DeleteAtCursor(true);
+    }
+    FinishChange(true);
+}
+
+void LineEditor::del() {
+    if (hasSelectedText()) {
+        RemoveSelected();
+    } else {
+        int n = layout_.NextCursorPosition(model_.cursor()) - model_.cursor();
+        while (n-- > 0)
+            DeleteAtCursor(false);
+    }
+    FinishChange(true);
+}
+
+void LineEditor::DeleteSelected() {
+    if (!hasSelectedText())
+        return;
+    if (hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    RemoveSelected();
+    Separate();
+    FinishChange(true);
+}
+
+void LineEditor::Copy(QClipboard::Mode mode) const {
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        QGuiApplication::clipboard()->setText(selected, mode);
+}
+
+void LineEditor::copy() const { Copy(QClipboard::Clipboard); }
+
+void LineEditor::Paste(QClipboard::Mode mode) {
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (!clip.isEmpty() || hasSelectedText()) {
+        Separate();
+        insert(clip);
+        Separate();
+    }
+}
+
+void LineEditor::paste() { Paste(QClipboard::Clipboard); }
+
+void LineEditor::cut() {
+    if (hasSelectedText()) {
+        copy();
+        del();
+    }
+}
+
+void LineEditor::undo() {
+    if (hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    TakeStep(false);
+    FinishChange(true);
+}
+
+void LineEditor::redo() {
+    if (hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    TakeStep(true);
+    FinishChange(true);
+}
+
+void LineEditor::TakeStep(bool forwards) {
+    if (forwards ? !isRedoAvailable() : !isUndoAvailable())
+        return;
+    Deselect();
+    Caret caret = CurrentCaret();
+    if (forwards)
+        history_.Redo(*this, caret);
+    else
+        history_.Undo(*this, caret);
+    model_.SetCursor(caret.cursor);
+    model_.SetSelection(caret.selection_start, caret.selection_end);
+    // A step recorded before its first character was in place can leave the
+    // cursor or the selection past the text's end; the stock line edit keeps
+    // them there, and its next key then pads the text with a space. Here
+    // they stay within the text.
+    if (forwards)
+        model_.ClampToText();
+    text_dirty_ = true;
+    EmitCursorChanged();
+}
+
+void LineEditor::FinishChange(bool edited) {
+    if (text_dirty_) {
+        text_dirty_ = false;
+        // Listeners hear the text this change made, even when one of them
+        // sets another while the signals are on their way.
+        const QString actual = model_.text();
+        // Editing is finished at the next focus out after any change, the
+        // program's own as well, as the stock line edit reports it.
+        edited_ = true;
+        if (edited)
+            Q_EMIT textEdited(actual);
+        Q_EMIT textChanged(actual);
+        updateMicroFocus();
+    }
+    if (selection_dirty_) {
+        selection_dirty_ = false;
+        SelectionChanged();
+    }
+    if (model_.cursor() == reported_cursor_)
+        updateMicroFocus();
+    EmitCursorChanged();
+    update();
+}
+
+void LineEditor::TextReplaced(qsizetype, QStringView, qsizetype) {}
+
+void LineEditor::TellScreenReaders(Told what, int at, const QString& removed, const QString& inserted) {
+    // A change of state is told even with no screen reader, as the stock
+    // line edit tells it; the rest only to one that listens.
+    if (what == Told::ReadOnly) {
+        QAccessible::State changed;
+        changed.readOnly = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    if (!QAccessible::isActive())
+        return;
+    switch (what) {
+    case Told::Text:
+        if (removed.isEmpty()) {
+            QAccessibleTextInsertEvent event(this, at, inserted);
+            QAccessible::updateAccessibility(&event);
+        } else if (inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent event(this, at, removed);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextUpdateEvent event(this, at, removed, inserted);
+            QAccessible::updateAccessibility(&event);
+        }
+        break;
+    case Told::Cursor: {
+        QAccessibleTextCursorEvent event(this, model_.cursor());
+        QAccessible::updateAccessibility(&event);
+        break;
+    }
+    case Told::Selection: {
+        QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
+        event.setCursorPosition(model_.cursor());
+        QAccessible::updateAccessibility(&event);
+        break;
+    }
+    case Told::ReadOnly:
+        break;
+    }
+}
+
+void LineEditor::EmitCursorChanged() {
+    const int cursor = model_.cursor();
+    if (cursor == reported_cursor_)
+        return;
+    const int old = reported_cursor_;
+    reported_cursor_ = cursor;
+    update();
+    Q_EMIT cursorPositionChanged(old, cursor);
+    updateMicroFocus();
+    if (!hasSelectedText())
+        TellScreenReaders(Told::Cursor);
+}
+
+void LineEditor::SelectionChanged() {
+    if (layout_.preedit().text.isEmpty())
+        SetCursorVisible(hasSelectedText() ? CursorShownInSelection() : hasFocus());
+    Q_EMIT selectionChanged();
+    TellScreenReaders(Told::Selection);
+    update();
+    updateMicroFocus();
+}
+
+void LineEditor::Separate() { history_.Separate(); }
+
+void LineEditor::MoveCursor(int position, bool mark) {
+    CommitPreedit();
+    if (position != model_.cursor())
+        Separate();
+    if (mark)
+        model_.MarkTo(position);
+    else
+        Deselect();
+    model_.SetCursor(position);
+    if (mark || selection_dirty_) {
+        selection_dirty_ = false;
+        SelectionChanged();
+    }
+    EmitCursorChanged();
+}
+
+void LineEditor::cursorForward(bool mark, int steps) {
+    int c = model_.cursor();
+    if (steps > 0) {
+        while (steps-- > 0)
+            c = layout_.NextCursorPosition(c);
+    } else if (steps < 0) {
+        while (steps++ < 0)
+            c = layout_.PreviousCursorPosition(c);
+    }
+    MoveCursor(c, mark);
+}
+
+void LineEditor::cursorBackward(bool mark, int steps) { cursorForward(mark, -steps); }
+void LineEditor::cursorWordForward(bool mark) { MoveCursor(NextWordStart(model_.text(), model_.cursor()), mark); }
+void LineEditor::cursorWordBackward(bool mark) { MoveCursor(PreviousWordStart(model_.text(), model_.cursor()), mark); }
+void LineEditor::home(bool mark) { MoveCursor(0, mark); }
+void LineEditor::end(bool mark) { MoveCursor(int(model_.size()), mark); }
+
+void LineEditor::SelectWordAt(int position) {
+    const WordRange word = WordAt(model_.text(), position);
+    MoveCursor(word.start, false);
+    MoveCursor(word.end, true);
+}
+
+// --- Input method -----------------------------------------------------------
+
+void LineEditor::CommitPreedit() {
+    if (layout_.preedit().text.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (layout_.preedit().text.isEmpty())
+        return;
+    layout_.EditPreedit() = Preedit{};
+    update();
+}
+
+void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
+    const bool getting_input =
+        !event->commitString().isEmpty() || event->preeditString() != layout_.preedit().text || event->replacementLength() > 0;
+    bool cursor_changed = false;
+    bool selection_change = false;
+    if (getting_input)
+        RemoveSelected();
+
+    int c = model_.cursor();
+    if (event->replacementStart() <= 0)
+        c += int(event->commitString().size()) - std::min(-event->replacementStart(), event->replacementLength());
+    model_.SetCursor(std::max(0, model_.cursor() + event->replacementStart()));
+    if (event->replacementLength()) {
+        model_.SetSelection(model_.cursor(), int(std::min<qsizetype>(qsizetype(model_.cursor()) +
+                                                                         event->replacementLength(),
+                                                                     model_.size())));
+        RemoveSelected();
+    }
+    if (!event->commitString().isEmpty()) {
+        InsertAtCursor(event->commitString());
+        cursor_changed = true;
+    } else {
+        model_.SetCursor(int(std::clamp<qsizetype>(c, 0, model_.size())));
+    }
+    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Selection) {
+            const int cursor = int(std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, model_.size()));
+            model_.SetCursor(cursor);
+            if (a.length) {
+                const int start = int(std::clamp<qsizetype>(a.start, 0, model_.size()));
+                model_.SetSelection(std::min(start, cursor), std::max(start, cursor));
+                selection_change = true;
+            } else {
+                if (model_.selectionStart() != model_.selectionEnd())
+                    selection_change = true;
+                model_.SetSelection(0, 0);
+            }
+            cursor_changed = true;
+        }
+    }
+    Preedit& preedit = layout_.EditPreedit();
+    preedit.text = event->preeditString();
+    const int old_preedit_cursor = preedit.cursor;
+    preedit.cursor = int(preedit.text.size());
+    preedit.hide_cursor = false;
+    preedit.formats.clear();
+    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preedit.cursor = a.start;
+            preedit.hide_cursor = !a.length;
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+            if (format.isValid()) {
+                QTextLayout::FormatRange range;
+                range.start = a.start + model_.cursor();
+                range.length = a.length;
+                range.format = format;
+                preedit.formats.append(range);
+            }
+        }
+    }
+    update();
+    if (cursor_changed)
+        EmitCursorChanged();
+    else if (preedit.cursor != old_preedit_cursor)
+        updateMicroFocus();
+    if (getting_input)
+        FinishChange(true);
+    if (selection_change)
+        SelectionChanged();
+}
+
+QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const { return inputMethodQuery(query, QVariant()); }
+
+QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+    // An input method sees the text around the cursor, never all of a long
+    // one; positions it is told are within that stretch.
+    const bool whole = model_.size() <= 2 * kSurroundingUnits;
+    qsizetype window_from = whole ? 0 : std::max<qsizetype>(0, model_.cursor() - kSurroundingUnits);
+    qsizetype window_to = whole ? model_.size() : std::min(model_.size(), qsizetype(model_.cursor()) + kSurroundingUnits);
+    KeepPairsWhole(model_.text(), &window_from, &window_to);
+    auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
+    switch (query) {
+    case Qt::ImEnabled:
+        // As the stock line edit answers; a read-only one turns input
+        // methods off by its attribute instead.
+        return isEnabled();
+    case Qt::ImCursorRectangle:
+        return cursorRect();
+    case Qt::ImAnchorRectangle: {
+        if (!hasSelectedText())
+            return cursorRect();
+        return layout_.RectForPosition(model_.cursor() == model_.selectionStart() ? model_.selectionEnd() : model_.selectionStart(),
+                                       CursorWidth());
+    }
+    case Qt::ImFont:
+        return font();
+    case Qt::ImAbsolutePosition:
+    case Qt::ImCursorPosition: {
+        const QPointF point = argument.toPointF();
+        if (!point.isNull()) {
+            const int at = layout_.PositionAtX(qRound(point.x()), false);
+            return query == Qt::ImAbsolutePosition ? at : relative(at);
+        }
+        return query == Qt::ImAbsolutePosition ? model_.cursor() : relative(model_.cursor());
+    }
+    case Qt::ImSurroundingText:
+        return model_.text().mid(window_from, window_to - window_from);
+    case Qt::ImCurrentSelection:
+        // At most as much as the surrounding text, without copying all of
+        // a long selection first.
+        return hasSelectedText() ? model_.text().mid(model_.selectionStart(), std::min<qsizetype>(model_.selectionEnd() - model_.selectionStart(),
+                                                                                   2 * kSurroundingUnits))
+                                 : QString();
+    case Qt::ImMaximumTextLength:
+        return std::numeric_limits<int>::max();
+    case Qt::ImAnchorPosition: {
+        int anchor = model_.cursor();
+        if (hasSelectedText())
+            anchor = model_.selectionStart() == model_.cursor() ? model_.selectionEnd() : model_.selectionStart();
+        return relative(anchor);
+    }
+    case Qt::ImReadOnly:
+        return model_.readOnly();
+    case Qt::ImTextBeforeCursor: {
+        const QPointF point = argument.toPointF();
+        const int at = point.isNull() ? model_.cursor() : layout_.PositionAtX(qRound(point.x()), false);
+        const qsizetype start = std::max<qsizetype>(0, at - kSurroundingUnits);
+        return model_.text().mid(start, at - start);
+    }
+    case Qt::ImTextAfterCursor: {
+        const QPointF point = argument.toPointF();
+        const int at = point.isNull() ? model_.cursor() : layout_.PositionAtX(qRound(point.x()), false);
+        return model_.text().mid(at, kSurroundingUnits);
+    }
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+// --- Keys -------------------------------------------------------------------
+
+bool LineEditor::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ContextMenu:
+        if (!layout_.preedit().text.isEmpty())
+            return true;
+        break;
+    case QEvent::WindowActivate:
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus() && hasSelectedText())
+                deselect();
+        });
+        break;
+    case QEvent::ShortcutOverride:
+        ShortcutOverride(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::Show:
+        if (hasFocus()) {
+            SetBlinking(true);
+            if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
+                SetCursorVisible(true);
+        }
+        break;
+    case QEvent::Hide:
+        SetBlinking(false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void LineEditor::ShortcutOverride(QKeyEvent* ke) {
+    if (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::MoveToNextWord) ||
+        ke->matches(QKeySequence::MoveToPreviousWord) || ke->matches(QKeySequence::MoveToStartOfLine) ||
+        ke->matches(QKeySequence::MoveToEndOfLine) || ke->matches(QKeySequence::MoveToStartOfDocument) ||
+        ke->matches(QKeySequence::MoveToEndOfDocument) || ke->matches(QKeySequence::SelectNextWord) ||
+        ke->matches(QKeySequence::SelectPreviousWord) || ke->matches(QKeySequence::SelectStartOfLine) ||
+        ke->matches(QKeySequence::SelectEndOfLine) || ke->matches(QKeySequence::SelectStartOfBlock) ||
+        ke->matches(QKeySequence::SelectEndOfBlock) || ke->matches(QKeySequence::SelectStartOfDocument) ||
+        ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::SelectEndOfDocument)) {
+        ke->accept();
+    } else if (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut) ||
+               ke->matches(QKeySequence::Redo) || ke->matches(QKeySequence::Undo) ||
+               ke->matches(QKeySequence::DeleteCompleteLine)) {
+        if (!model_.readOnly())
+            ke->accept();
+    } else if (ke->modifiers() == Qt::NoModifier || ke->modifiers() == Qt::ShiftModifier ||
+               ke->modifiers() == Qt::KeypadModifier) {
+        if (ke->key() < Qt::Key_Escape) {
+            if (!model_.readOnly())
+                ke->accept();
+        } else {
+            switch (ke->key()) {
+            case Qt::Key_Delete:
+            case Qt::Key_Backspace:
+                if (!model_.readOnly())
+                    ke->accept();
+                break;
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                ke->accept();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+bool LineEditor::AcceptableInput(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (event->modifiers() == Qt::ControlModifier || event->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    if (c.isPrint())
+        return true;
+    if (c.category() == QChar::Other_PrivateUse)
+        return true;
+    return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
+}
+
+void LineEditor::keyPressEvent(QKeyEvent* event) {
+    ProcessKey(event);
+    if (event->isAccepted())
+        UpdateBlinking();
+}
+
+void LineEditor::ProcessKey(QKeyEvent* event) {
+    const std::optional<KeyCommand> command = CommandForKey(*event);
+    if (!command) {
+        // A key the map does not bind types its text, if it has any to type.
+        if (!model_.readOnly() && AcceptableInput(event)) {
+            insert(event->text());
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    if (command->action == KeyAction::Finish) {
+        QInputMethod* input_method = QGuiApplication::inputMethod();
+        input_method->commit();
+        input_method->hide();
+        Q_EMIT returnPressed();
+        edited_ = false;
+        Q_EMIT editingFinished();
+        event->ignore();
+        return;
+    }
+    // A key that would edit a read-only box does nothing, but it is still
+    // the box's key: it is taken, and the selection still goes to the
+    // primary selection.
+    if (!command->Has(kWrites) || !model_.readOnly())
+        Perform(*command);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        Copy(QClipboard::Selection);
+    event->accept();
+}
+
+void LineEditor::Perform(const KeyCommand& command) {
+    const bool forward = command.way == Way::Forward;
+    const bool mark = command.Has(kMark);
+    // By character and by word the key goes the way it points on the
+    // screen, which in right-to-left text is backwards through it.
+    const bool shown_forward = forward != (TextDirection() == Qt::RightToLeft);
+    auto cut_from = [this](int start) {
+        setSelection(start, int(model_.size()));
+        copy();
+        del();
+    };
+    switch (command.action) {
+    case KeyAction::Finish:
+        break;
+    case KeyAction::Undo:
+        undo();
+        break;
+    case KeyAction::Redo:
+        redo();
+        break;
+    case KeyAction::SelectAll:
+        selectAll();
+        break;
+    case KeyAction::Copy:
+        copy();
+        break;
+    case KeyAction::Paste:
+        Paste(QClipboard::Clipboard);
+        break;
+    case KeyAction::PasteSelection:
+        Paste(QClipboard::Selection);
+        break;
+    case KeyAction::Cut:
+        cut();
+        break;
+    case KeyAction::CutToEnd:
+        cut_from(model_.cursor());
+        break;
+    case KeyAction::CutLine:
+        cut_from(0);
+        break;
+    case KeyAction::MoveToEdge:
+        forward ? end(mark) : home(mark);
+        break;
+    case KeyAction::MoveByChar:
+        // Under X11 bindings a move without Shift collapses a selection to
+        // its edge that way through the text, whichever way it runs.
+        if (!mark && hasSelectedText() && X11KeyBindings())
+            MoveCursor(forward ? selectionEnd() : selectionStart(), false);
+        else
+            cursorForward(mark, shown_forward ? 1 : -1);
+        break;
+    case KeyAction::MoveByWord:
+        shown_forward ? cursorWordForward(mark) : cursorWordBackward(mark);
+        break;
+    case KeyAction::Delete:
+        del();
+        break;
+    case KeyAction::Backspace:
+        backspace();
+        break;
+    case KeyAction::DeleteWord:
+        forward ? cursorWordForward(true) : cursorWordBackward(true);
+        if (!command.Has(kOnlySelection) || hasSelectedText())
+            del();
+        break;
+    }
+}
+
+// --- Cursor blinking ----------------------------------------------------------
+
+void LineEditor::SetBlinking(bool enabled) {
+    if (blinking_ == enabled)
+        return;
+    blinking_ = enabled;
+    if (enabled)
+        connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+                &LineEditor::UpdateBlinking);
+    else
+        disconnect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+                   &LineEditor::UpdateBlinking);
+    UpdateBlinking();
+}
+
+void LineEditor::UpdateBlinking() {
+    blink_timer_.stop();
+    if (blinking_ && !model_.readOnly()) {
+        const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flash >= 2)
+            blink_timer_.start(flash / 2, this);
+    }
+    blink_on_ = true;
+    update();
+}
+
+bool LineEditor::CursorShownInSelection() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
+}
+
+void LineEditor::SetCursorVisible(bool visible) {
+    if (cursor_visible_ == visible)
+        return;
+    cursor_visible_ = visible;
+    update();
+}
+
+void LineEditor::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == blink_timer_.timerId()) {
+        blink_on_ = !blink_on_;
+        update();
+    } else if (event->timerId() == triple_click_timer_.timerId()) {
+        triple_click_timer_.stop();
+    } else if (event->timerId() == drag_timer_.timerId()) {
+        DragOut();
+    } else {
+        QWidget::timerEvent(event);
+    }
+}
+
+// --- Focus --------------------------------------------------------------------
+
+void LineEditor::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+        if (!hasSelectedText())
+            selectAll();
+        else
+            updateMicroFocus();
+    } else if (reason == Qt::MouseFocusReason) {
+        updateMicroFocus();
+    }
+    SetBlinking(true);
+    if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
+        SetCursorVisible(true);
+    update();
+}
+
+void LineEditor::focusOutEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        deselect();
+    SetCursorVisible(false);
+    SetBlinking(false);
+    if (reason != Qt::PopupFocusReason ||
+        !(QApplication::activePopupWidget() && QApplication::activePopupWidget()->parentWidget() == this)) {
+        if (edited_) {
+            Q_EMIT editingFinished();
+            edited_ = false;
+        }
+    }
+    QWidget::focusOutEvent(event);
+}
+
+void LineEditor::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+        if (!palette().isEqual(QPalette::Active, QPalette::Inactive))
+            update();
+        break;
+    case QEvent::FontChange:
+        layout_.Invalidate();
+        update();
+        break;
+    case QEvent::StyleChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void LineEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    update();
+}
+
+// --- Mouse --------------------------------------------------------------------
+
+bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
+    if (layout_.preedit().text.isEmpty())
+        return false;
+    const int at = layout_.PositionAtX(qRound(event->position().x()), false);
+    int in_preedit = at - model_.cursor();
+    if (in_preedit < 0 || in_preedit > layout_.preedit().text.size())
+        in_preedit = -1;
+    if (in_preedit < 0)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, in_preedit);
+    return true;
+}
+
+bool LineEditor::InSelection(int x) const {
+    if (model_.selectionStart() >= model_.selectionEnd())
+        return false;
+    const int at = layout_.PositionAtX(x, true);
+    return at >= model_.selectionStart() && at < model_.selectionEnd();
+}
+
+void LineEditor::mousePressEvent(QMouseEvent* event) {
+    press_point_ = event->position().toPoint();
+    if (MouseToInputMethod(event))
+        return;
+    if (event->button() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
+    if (triple_click_timer_.isActive() &&
+        (event->position().toPoint() - triple_click_point_).manhattanLength() < QApplication::startDragDistance()) {
+        selectAll();
+        return;
+    }
+    const bool mark = event->modifiers() & Qt::ShiftModifier;
+    const int x = event->position().toPoint().x();
+    const int at = ClickPosition(x);
+    if (!mark && drag_enabled_ && event->button() == Qt::LeftButton && InSelection(x)) {
+        if (!drag_timer_.isActive())
+            drag_timer_.start(QApplication::startDragTime(), this);
+    } else {
+        MoveCursor(at, mark);
+    }
+}
+
+void LineEditor::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        const QPoint point = event->position().toPoint();
+        if (drag_timer_.isActive()) {
+            if ((press_point_ - point).manhattanLength() > QApplication::startDragDistance())
+                DragOut();
+        } else {
+            const int threshold = QGuiApplication::styleHints()->mouseQuickSelectionThreshold();
+            const bool right_to_left = layoutDirection() == Qt::RightToLeft;
+            if (threshold > 0 && point.y() > press_point_.y() + threshold) {
+                right_to_left ? home(true) : end(true);
+            } else if (threshold > 0 && point.y() + threshold < press_point_.y()) {
+                right_to_left ? end(true) : home(true);
+            } else if (!layout_.preedit().text.isEmpty()) {
+                const int start = layout_.PositionAtX(press_point_.x(), false);
+                const int current = layout_.PositionAtX(point.x(), false);
+                if (start != current)
+                    setSelection(start, current - start);
+            } else {
+                MoveCursor(layout_.PositionAtX(point.x(), false), true);
+            }
+        }
+    }
+    MouseToInputMethod(event);
+}
+
+void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
+    if (MouseToInputMethod(event))
+        return;
+    // A press in the selection that never became a drag was a click: it
+    // puts the cursor where it was pressed, as the desktop's other entries
+    // do, so that the next key acts there and not at the selection's end.
+    if (event->button() == Qt::LeftButton && drag_timer_.isActive()) {
+        drag_timer_.stop();
+        MoveCursor(layout_.PositionAtX(press_point_.x(), false), false);
+        return;
+    }
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        if (event->button() == Qt::LeftButton) {
+            Copy(QClipboard::Selection);
+        } else if (!model_.readOnly() && event->button() == Qt::MiddleButton) {
+            deselect();
+            Paste(QClipboard::Selection);
+        }
+    }
+}
+
+void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        MouseToInputMethod(event);
+        return;
+    }
+    int position = layout_.PositionAtX(event->position().toPoint().x(), false);
+    if (!layout_.preedit().text.isEmpty()) {
+        const int preedit_at = model_.cursor();
+        const int in_preedit = position - model_.cursor();
+        const int preedit_length = int(layout_.preedit().text.size());
+        const bool on_preedit = in_preedit >= 0 && in_preedit <= preedit_length;
+        const qsizetype length = model_.size();
+        CommitPreedit();
+        const int size_change = int(model_.size() - length);
+        if (on_preedit) {
+            position = size_change == 0 ? -1 : std::clamp(position, preedit_at, preedit_at + size_change);
+        } else if (position > preedit_at) {
+            position += size_change - preedit_length;
+        }
+    }
+    if (position >= 0)
+        SelectWordAt(position);
+    triple_click_timer_.start(QApplication::doubleClickInterval(), this);
+    triple_click_point_ = event->position().toPoint();
+}
+
+// --- Drag and drop ----------------------------------------------------------
+
+void LineEditor::DragOut() {
+    drag_timer_.stop();
+    auto* data = new QMimeData;
+    data->setText(selectedText());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // Dragged text is copied, wherever it is dropped, as from a stock line
+    // edit: the box never loses text to a drop it cannot see.
+    drag->exec(Qt::CopyAction);
+}
+
+void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (!model_.readOnly() && event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
+        event->acceptProposedAction();
+        MoveCursor(layout_.PositionAtX(event->position().toPoint().x(), false), false);
+        cursor_visible_ = true;
+        update();
+    }
+}
+
+void LineEditor::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void LineEditor::dragLeaveEvent(QDragLeaveEvent*) {
+    if (cursor_visible_) {
+        cursor_visible_ = false;
+        update();
+    }
+}
+
+void LineEditor::dropEvent(QDropEvent* event) {
+    const QString text = event->mimeData()->text();
+    if (text.isNull() || model_.readOnly()) {
+        event->ignore();
+        update();
+        return;
+    }
+    if (event->source() == this)
+        deselect();
+    const int at = layout_.PositionAtX(event->position().toPoint().x(), false);
+    MoveCursor(at, false);
+    cursor_visible_ = false;
+    event->acceptProposedAction();
+    insert(text);
+    // Text dragged within the box is a copy, and stays selected where it
+    // was dropped.
+    if (event->source() == this)
+        setSelection(at, int(text.size()));
+}
+
+// --- Context menu -------------------------------------------------------------
+
+void LineEditor::contextMenuEvent(QContextMenuEvent* event) {
+    if (QMenu* menu = createStandardContextMenu()) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+QMenu* LineEditor::createStandardContextMenu() {
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("qt_edit_menu"));
+    // Each entry as the stock line edit names it, with its shortcut shown
+    // where the platform shows them.
+    auto add = [this, popup](const QString& text, bool enabled, const char* name, auto slot) {
+        QAction* action = popup->addAction(text);
+        action->setEnabled(enabled);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (!model_.readOnly()) {
+        add(Tr("&Undo") + AccelKey(QKeySequence::Undo), isUndoAvailable(), "edit-undo", &LineEditor::undo);
+        add(Tr("&Redo") + AccelKey(QKeySequence::Redo), isRedoAvailable(), "edit-redo", &LineEditor::redo);
+        popup->addSeparator();
+        add(Tr("Cu&t") + AccelKey(QKeySequence::Cut), hasSelectedText(), "edit-cut", &LineEditor::cut);
+    }
+    add(Tr("&Copy") + AccelKey(QKeySequence::Copy), hasSelectedText(), "edit-copy", &LineEditor::copy);
+    if (!model_.readOnly()) {
+        add(Tr("&Paste") + AccelKey(QKeySequence::Paste), !QGuiApplication::clipboard()->text().isEmpty(),
+            "edit-paste", &LineEditor::paste);
+        add(Tr("Delete"), !model_.text().isEmpty() && hasSelectedText(), "edit-delete", &LineEditor::DeleteSelected);
+    }
+    if (!popup->isEmpty())
+        popup->addSeparator();
+    add(Tr("Select All") + AccelKey(QKeySequence::SelectAll),
+        !model_.text().isEmpty() && !(model_.selectionStart() == 0 && model_.selectionEnd() == model_.size()), "select-all",
+        &LineEditor::selectAll);
+    return popup;
+}
+
+// --- Painting -----------------------------------------------------------------
+
+void LineEditor::initStyleOption(QStyleOptionFrame* option) const {
+    option->initFrom(this);
+    option->rect = contentsRect();
+    option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+    option->midLineWidth = 0;
+    option->state |= QStyle::State_Sunken;
+    if (model_.readOnly())
+        option->state |= QStyle::State_ReadOnly;
+    option->features = QStyleOptionFrame::None;
+}
+
+QSize LineEditor::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics fm(font());
+    const int h = std::max(fm.height(), 14) + 2 + text_margins_.top() + text_margins_.bottom();
+    const int w = fm.horizontalAdvance(u'x') * 17 + 2 * kHorizontalMargin + text_margins_.left() + text_margins_.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
+}
+
+QSize LineEditor::minimumSizeHint() const {
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const int h = fm.height() + std::max(2, fm.leading()) + text_margins_.top() + text_margins_.bottom();
+    const int w = fm.maxWidth() + text_margins_.left() + text_margins_.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
+}
+
+void LineEditor::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette pal = palette();
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    p.setClipRect(ContentsRect());
+    p.setPen(pal.text().color());
+    const bool show_cursor = cursor_visible_ && !model_.readOnly() && blink_on_;
+    layout_.Draw(&p, pal, ContentsRect(), show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
+}
+
+} // namespace quendle::ui

@@ -1,0 +1,328 @@
+// The line-editing control's core against plain references: the text model
+// against a QString edited directly, the undo history against a stack of
+// the texts it went through, the stretch's edges against the boundary
+// finder, and the recount after a change against a whole count.
+#include <QRandomGenerator>
+#include <QTextBoundaryFinder>
+#include <QtTest>
+
+#include <vector>
+
+#include "editor/core/boundaries.h"
+#include "editor/core/direction.h"
+#include "editor/core/graphemes.h"
+#include "editor/core/text_model.h"
+#include "editor/core/undo_history.h"
+
+using namespace quendle::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Alphabets the random texts are drawn from, each a list of pieces.
+QStringList Alphabet(const QString& name) {
+    if (name == u"ascii")
+        return {u"a"_s, u"b"_s, u" "_s, u"."_s, u"\r"_s, u"\n"_s};
+    if (name == u"combining")
+        return {u"e"_s, u"\u0301"_s, u"\u0308"_s, u"o"_s, u" "_s, u"\u200d"_s};
+    if (name == u"emoji")
+        return {u"\U0001F469"_s, u"\u200d"_s, u"\U0001F4BB"_s, u"\U0001F3FD"_s, u"\U0001F1E9"_s,
+                u"\U0001F1EA"_s, u"x"_s, u" "_s};
+    if (name == u"bidi")
+        return {u"\u05d0"_s, u"\u05d1"_s, u"\u0627"_s, u"\u0644"_s, u"1"_s, u"2"_s, u"a"_s, u" "_s,
+                u"\u2067"_s, u"\u2069"_s, u"-"_s};
+    if (name == u"hangul")
+        return {u"\u1100"_s, u"\u1161"_s, u"\u11a8"_s, u"\uac00"_s, u"k"_s};
+    return {};
+}
+
+QString RandomText(QRandomGenerator& random, const QStringList& alphabet, int pieces) {
+    QString text;
+    for (int i = 0; i < pieces; ++i)
+        text += alphabet[random.bounded(int(alphabet.size()))];
+    return text;
+}
+
+void AddAlphabetRows(std::initializer_list<const char*> names) {
+    QTest::addColumn<QString>("alphabet");
+    QTest::addColumn<quint32>("seed");
+    for (const char* name : names)
+        for (quint32 seed : {1u, 2u, 3u})
+            QTest::addRow("%s-%u", name, seed) << QString::fromLatin1(name) << seed;
+}
+
+std::vector<qsizetype> GraphemeBoundaries(const QString& text) {
+    std::vector<qsizetype> at{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
+        at.push_back(b);
+    return at;
+}
+
+// Applies what the history takes back or does again to a text model.
+struct ModelTarget : UndoTarget {
+    TextModel* model;
+    explicit ModelTarget(TextModel* m) : model(m) {}
+    void InsertText(int at, const QString& chars) override { model->Replace(at, 0, chars); }
+    void RemoveText(int at, int count) override { model->Replace(at, count, QString()); }
+};
+
+QString Reversed(QStringView s) {
+    QString r = s.toString();
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+} // namespace
+
+class EditorCoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Random replacements, the whole text among them, made on the model
+    // and on a plain QString: the same text, and each change reports what
+    // it took away and how much it put in.
+    void modelAgreesWithAPlainString_data() { AddAlphabetRows({"ascii", "combining", "emoji", "bidi"}); }
+    void modelAgreesWithAPlainString() {
+        QFETCH(QString, alphabet);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces = Alphabet(alphabet);
+        TextModel model;
+        QString reference = QStringLiteral("");
+        for (int step = 0; step < 400; ++step) {
+            const qsizetype at = random.bounded(int(reference.size()) + 1);
+            qsizetype count = random.bounded(int(reference.size() - at) + 1);
+            const QString with = RandomText(random, pieces, random.bounded(4));
+            qsizetype from = at;
+            if (step % 50 == 49) { // now and then the whole text
+                from = 0;
+                count = reference.size();
+            }
+            const QString removed = reference.mid(from, count);
+            reference.replace(from, count, with);
+            const TextChange change = model.Replace(from, count, with);
+            QCOMPARE(model.text(), reference);
+            QCOMPARE(change.at, from);
+            QCOMPARE(change.removed, removed);
+            QCOMPARE(change.inserted, with.size());
+        }
+    }
+
+    // A selection made by moving the cursor keeps its other edge as the
+    // anchor, whichever way it was made.
+    void markingKeepsTheAnchor_data() {
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QList<int>>("moves");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("forward") << 2 << QList<int>{5} << 2 << 5;
+        QTest::newRow("backward") << 6 << QList<int>{1} << 1 << 6;
+        QTest::newRow("across the anchor") << 4 << QList<int>{7, 1} << 1 << 4;
+        QTest::newRow("back to the anchor") << 4 << QList<int>{7, 4} << 4 << 4;
+        QTest::newRow("backward then forward") << 5 << QList<int>{2, 8} << 5 << 8;
+    }
+    void markingKeepsTheAnchor() {
+        QFETCH(int, cursor);
+        QFETCH(QList<int>, moves);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        TextModel model;
+        model.Replace(0, 0, QStringLiteral("0123456789"));
+        model.SetCursor(cursor);
+        for (int to : moves)
+            model.MarkTo(to);
+        QCOMPARE(model.selectionStart(), start);
+        QCOMPARE(model.selectionEnd(), end);
+        QCOMPARE(model.cursor(), moves.last());
+        QCOMPARE(model.SelectedText(), model.text().mid(start, end - start));
+    }
+
+    // Steps of typing, pasting and removing selections, each pushed on a
+    // stack of texts: undo gives the texts back in reverse, redo forwards.
+    void historyFollowsASnapshotStack_data() { AddAlphabetRows({"ascii", "emoji"}); }
+    void historyFollowsASnapshotStack() {
+        QFETCH(QString, alphabet);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces = Alphabet(alphabet);
+        TextModel model;
+        UndoHistory history;
+        ModelTarget target(&model);
+        QStringList snapshots{model.text()};
+        for (int step = 0; step < 60; ++step) {
+            history.Separate();
+            const int size = int(model.size());
+            const Caret caret{model.cursor(), 0, 0};
+            if (size > 0 && random.bounded(3) == 0) {
+                const int start = random.bounded(size);
+                const int end = start + 1 + random.bounded(size - start);
+                const Caret selected{end, start, end};
+                history.Add({UndoHistory::Type::SetSelection, end, start, end, {}}, selected);
+                history.Add({UndoHistory::Type::RemoveSelection, end - 1, -1, -1,
+                             Reversed(QStringView(model.text()).mid(start, end - start))},
+                            selected);
+                model.Replace(start, end - start, QString());
+                model.SetCursor(start);
+            } else {
+                const int at = random.bounded(size + 1);
+                const QString text = RandomText(random, pieces, 1 + random.bounded(5));
+                history.AddInsert(at, text, caret);
+                model.Replace(at, 0, text);
+                model.SetCursor(at + int(text.size()));
+            }
+            snapshots << model.text();
+        }
+        Caret caret;
+        for (qsizetype i = snapshots.size() - 2; i >= 0; --i) {
+            QVERIFY(history.CanUndo());
+            history.Undo(target, caret);
+            QCOMPARE(model.text(), snapshots[i]);
+        }
+        QVERIFY(!history.CanUndo());
+        for (qsizetype i = 1; i < snapshots.size(); ++i) {
+            QVERIFY(history.CanRedo());
+            history.Redo(target, caret);
+            QCOMPARE(model.text(), snapshots[i]);
+        }
+        QVERIFY(!history.CanRedo());
+    }
+
+    // Over the budget the oldest steps go, whole, and never the latest:
+    // the text is still the one before the latest step after one undo, and
+    // the history's count of units is the sum of its entries'.
+    void historyKeepsToItsBudget_data() {
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("many small") << 4096 << 600;
+        QTest::newRow("a few large") << int(UndoHistory::kBudget / 3) << 8;
+        QTest::newRow("one over the budget") << int(UndoHistory::kBudget + 10) << 3;
+    }
+    void historyKeepsToItsBudget() {
+        QFETCH(int, piece);
+        QFETCH(int, steps);
+        TextModel model;
+        UndoHistory history;
+        ModelTarget target(&model);
+        QString before;
+        for (int step = 0; step < steps; ++step) {
+            history.Separate();
+            before = model.text();
+            const QString text(piece, QChar(u'a' + step % 26));
+            history.AddInsert(int(model.size()), text, Caret{int(model.size()), 0, 0});
+            model.Replace(model.size(), 0, text);
+            qsizetype units = 0;
+            for (const UndoHistory::Command& command : history.commands())
+                units += command.chars.size();
+            QCOMPARE(history.units(), units);
+            QVERIFY2(history.units() <= std::max<qsizetype>(UndoHistory::kBudget, piece),
+                     qPrintable(QString::number(history.units())));
+            // and no step goes that the budget had room for
+            const qsizetype added = qsizetype(piece) * (step + 1);
+            QVERIFY2(history.units() == added || history.units() + piece > UndoHistory::kBudget,
+                     qPrintable(QString::number(history.units())));
+            QVERIFY(history.commands().front().type != UndoHistory::Type::Separator);
+        }
+        Caret caret;
+        history.Undo(target, caret);
+        QCOMPARE(model.text(), before);
+        int undone = 1;
+        while (history.CanUndo()) {
+            history.Undo(target, caret);
+            ++undone;
+        }
+        QVERIFY(undone < steps || qsizetype(piece) * steps <= UndoHistory::kBudget);
+        QCOMPARE(model.size() % piece, 0);
+    }
+
+    // The stretch's edges, made safe, never split a character as the
+    // boundary finder tells them, whichever way the text reads.
+    void safeEdgesNeverSplitACharacter_data() { AddAlphabetRows({"ascii", "combining", "emoji", "bidi", "hangul"}); }
+    void safeEdgesNeverSplitACharacter() {
+        QFETCH(QString, alphabet);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QString text = RandomText(random, Alphabet(alphabet), 120);
+        const std::vector<qsizetype> boundaries = GraphemeBoundaries(text);
+        auto is_boundary = [&](qsizetype at) {
+            return std::binary_search(boundaries.begin(), boundaries.end(), at);
+        };
+        for (bool right_to_left : {false, true}) {
+            for (qsizetype from = 0; from <= text.size(); ++from) {
+                for (qsizetype to = from; to <= text.size(); to += 7) {
+                    qsizetype f = from, t = to;
+                    WidenToSafeEdges(text, right_to_left, text.size(), &f, &t);
+                    QVERIFY(f <= from && t >= to);
+                    QVERIFY2(is_boundary(f) && is_boundary(t),
+                             qPrintable(QStringLiteral("%1..%2 became %3..%4").arg(from).arg(to).arg(f).arg(t)));
+                }
+            }
+        }
+    }
+
+    // The direction followed through random edits is the one the whole
+    // text has.
+    void directionFollowsEdits_data() { AddAlphabetRows({"bidi", "ascii"}); }
+    void directionFollowsEdits() {
+        QFETCH(QString, alphabet);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces = Alphabet(alphabet);
+        TextModel model;
+        DirectionTracker direction;
+        direction.Find(model.text());
+        for (int step = 0; step < 400; ++step) {
+            const qsizetype at = random.bounded(int(model.size()) + 1);
+            const qsizetype count = random.bounded(std::min<int>(3, int(model.size() - at)) + 1);
+            const TextChange change = model.Replace(at, count, RandomText(random, pieces, random.bounded(3)));
+            direction.ChangedAt(model.text(), change.at, change.inserted);
+            QCOMPARE(direction.RightToLeft(), model.text().isRightToLeft());
+        }
+    }
+
+    // The count after a change, worked out around it, is the whole text's.
+    void recountAgreesWithAWholeCount_data() { AddAlphabetRows({"ascii", "combining", "emoji", "hangul"}); }
+    void recountAgreesWithAWholeCount() {
+        QFETCH(QString, alphabet);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces = Alphabet(alphabet);
+        QString text = RandomText(random, pieces, 40);
+        qsizetype count = GraphemeCount(text);
+        for (int step = 0; step < 300; ++step) {
+            const qsizetype at = random.bounded(int(text.size()) + 1);
+            const qsizetype removed = random.bounded(std::min<int>(4, int(text.size() - at)) + 1);
+            const QString gone = text.mid(at, removed);
+            const QString with = RandomText(random, pieces, random.bounded(3));
+            text.replace(at, removed, with);
+            count = RecountAfterChange(text, count, at, gone, with.size());
+            QCOMPARE(count, qsizetype(GraphemeCount(text)));
+        }
+    }
+
+    // Word moves stop where the stock line edit stops: at separators and
+    // after white space.
+    void wordMoves_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("previous");
+        QTest::newRow("inside a word") << u"one two"_s << 1 << 4 << 0;
+        QTest::newRow("at a space") << u"one  two"_s << 3 << 5 << 0;
+        QTest::newRow("separators") << u"a.,b c"_s << 1 << 3 << 0;
+        QTest::newRow("after separators") << u"a.,b c"_s << 3 << 5 << 1;
+        QTest::newRow("control shown as space") << u"ab\u0001cd"_s << 0 << 3 << 0;
+        QTest::newRow("at the end") << u"ab cd"_s << 5 << 5 << 3;
+    }
+    void wordMoves() {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, next);
+        QFETCH(int, previous);
+        QCOMPARE(NextWordStart(text, from), next);
+        QCOMPARE(PreviousWordStart(text, from), previous);
+    }
+};
+
+QTEST_GUILESS_MAIN(EditorCoreTest)
+#include "tst_editorcore.moc"
