@@ -158,7 +158,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : LineEditor(parent), button_(new TSpinBut
     // button, and from the arrows on the left button only.
     setFocusPolicy(Qt::TabFocus);
     model_.OnShow = [this] { Show(); };
-    model_.OnChange = [this](quendle::TSpinEdit*) { Q_EMIT OnChange(this); };
+    model_.OnChange = [this](quendle::TSpinEditModel*) { Q_EMIT OnChange(this); };
     connect(this, &LineEditor::textEdited, this, [this](const QString& text) {
         model_.UserSetText(text.toStdString());
         Show(); // a refused edit puts the model's text back

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "line_editor.h"
-#include "logic/spin_edit.h"
+#include "logic/spin_edit_model.h"
 
 class QTimer;
 
@@ -100,8 +100,8 @@ public:
 
     explicit TSpinEdit(QWidget* parent = nullptr);
 
-    quendle::TSpinEdit& Model() { return model_; }
-    const quendle::TSpinEdit& Model() const { return model_; }
+    quendle::TSpinEditModel& Model() { return model_; }
+    const quendle::TSpinEditModel& Model() const { return model_; }
 
     bool Enabled() const { return model_.Enabled(); }
     void SetEnabled(bool v) { model_.SetEnabled(v); }
@@ -140,7 +140,7 @@ private:
     void PlaceButton();
     void EnterFromButton();
 
-    quendle::TSpinEdit model_;
+    quendle::TSpinEditModel model_;
     TSpinButton* button_;
 };
 
