@@ -340,18 +340,9 @@ private:
 class SpinEditAccessible : public LineEditAccessible, public QAccessibleValueInterface {
 public:
     explicit SpinEditAccessible(TSpinEdit* field)
-        : LineEditAccessible(field, QAccessible::SpinBox), shown_(Current()), reported_text_(field->text()) {}
+        : LineEditAccessible(field, QAccessible::SpinBox), reported_text_(field->text()) {}
 
     TSpinEdit* Field() const { return static_cast<TSpinEdit*>(widget()); }
-
-    // Whether the value or the limits differ from what was last reported;
-    // remembers the present ones.
-    bool TakeChange() {
-        const Shown now = Current();
-        const bool changed = now != shown_;
-        shown_ = now;
-        return changed;
-    }
 
     // Whether screen readers have been told of the text the field shows: not
     // yet while Qt's line edit replaces it, which drops the selection first.
@@ -409,14 +400,7 @@ public:
     }
 
 private:
-    struct Shown {
-        std::int32_t value, min, max;
-        bool operator==(const Shown&) const = default;
-    };
-    Shown Current() const { return {Field()->Value(), Field()->MinValue(), Field()->MaxValue()}; }
-
-    // What screen readers were last told of.
-    Shown shown_;
+    // The text screen readers were last told of.
     QString reported_text_;
 };
 
@@ -567,8 +551,12 @@ bool SelectionIsNews(TSpinEdit* field) {
     return field->hasFocus() && focus_announced == field && iface && iface->TextReported();
 }
 
+void PassOn(QAccessibleEvent* event);
+
 // Sits between our controls and the platform's accessibility bridge: passes
-// every event on but a spin field's selection changes that are no news.
+// every event on but a spin field's selection changes that are no news, and
+// follows a new caption of the result panel with its notification, so that
+// the result is heard wherever the focus is.
 void Deliver(QAccessibleEvent* event) {
     switch (event->type()) {
     case QAccessible::Focus:
@@ -588,6 +576,15 @@ void Deliver(QAccessibleEvent* event) {
     default:
         break;
     }
+    PassOn(event);
+    if (event->type() == QAccessible::TextUpdated && qobject_cast<TPanel*>(event->object()))
+        if (auto* panel = dynamic_cast<PanelAccessible*>(event->accessibleInterface())) {
+            QAccessibleEvent shown(panel->Notice(), QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
+}
+
+void PassOn(QAccessibleEvent* event) {
     if (next_handler) {
         next_handler(event);
         return;
@@ -606,29 +603,6 @@ void InstallAccessibility() {
         return;
     QAccessible::installFactory(&ControlsFactory);
     next_handler = QAccessible::installUpdateHandler(&Deliver);
-}
-
-void AnnounceValue(TSpinEdit* field) {
-    if (!QAccessible::isActive())
-        return;
-    auto* iface = dynamic_cast<SpinEditAccessible*>(QAccessible::queryAccessibleInterface(field));
-    if (!iface || !iface->TakeChange())
-        return;
-    QAccessibleValueChangeEvent changed(field, field->Value());
-    QAccessible::updateAccessibility(&changed);
-}
-
-void AnnounceCaption(TPanel* panel, const QString& previous) {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent text_changed(panel, 0, previous, panel->Caption());
-    QAccessible::updateAccessibility(&text_changed);
-    auto* iface = dynamic_cast<PanelAccessible*>(QAccessible::queryAccessibleInterface(panel));
-    if (!iface)
-        return;
-    // The result is heard wherever the focus is.
-    QAccessibleEvent shown(iface->Notice(), QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace quendle::ui

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "form.h"
 #include "graphemes.h"
 
 namespace quendle::ui {
@@ -37,16 +36,6 @@ QString TEdit::Cut(TPiece piece) const {
     if (characters_ == all.size())
         return all.mid(piece.offset, piece.count); // one code unit per character
     return GraphemeSlice(all, piece);
-}
-
-int TEdit::TabOrder() const {
-    const TForm* form = FormOf(this);
-    return form ? form->TabOrderOf(this) : -1;
-}
-
-void TEdit::SetTabOrder(int order) {
-    if (TForm* form = FormOf(this))
-        form->SetTabOrderOf(this, order);
 }
 
 } // namespace quendle::ui

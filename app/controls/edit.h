@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "form.h"
 #include "line_editor.h"
 #include "logic/selection.h"
 
@@ -12,7 +13,7 @@ namespace quendle::ui {
 // each change the editor reports, so the rules never copy a long text to
 // measure it and a key press costs the same on a million characters as on
 // ten: only the characters around the change are counted again.
-class TEdit : public LineEditor {
+class TEdit : public LineEditor, public TTabOrdered<TEdit> {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
@@ -24,9 +25,6 @@ public:
     std::int32_t Length() const { return length_; }
     // The characters of a piece of the text, never splitting one.
     QString Cut(TPiece piece) const;
-
-    int TabOrder() const;
-    void SetTabOrder(int order);
 
 Q_SIGNALS:
     void OnChange(QObject* Sender);

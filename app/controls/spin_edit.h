@@ -4,6 +4,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
+
+#include "form.h"
 #include "line_editor.h"
 #include "logic/spin_edit_model.h"
 
@@ -79,7 +82,7 @@ private:
 // right edge, showing a value model. The model holds the text, the limits and
 // the enabled flag; the editor only shows them and hands the user's edits
 // back to it.
-class TSpinEdit : public LineEditor {
+class TSpinEdit : public LineEditor, public TTabOrdered<TSpinEdit> {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
@@ -117,8 +120,6 @@ public:
     void SetValue(int v) { model_.SetValue(v); }
     QString Text() const { return text(); }
     void SetText(const QString& text) { model_.SetText(text.toStdString()); }
-    int TabOrder() const;
-    void SetTabOrder(int order);
 
     TSpinButton* Button() const { return button_; }
     // Whether a typed character gets into the field: "+", "-", the digits, the
@@ -137,11 +138,19 @@ protected:
 
 private:
     void Show();
+    // Tells screen readers of a value or limits other than those last told.
+    void ReportValue();
     void PlaceButton();
     void EnterFromButton();
 
+    struct Reported {
+        std::int32_t value, min, max;
+        bool operator==(const Reported&) const = default;
+    };
+
     quendle::TSpinEditModel model_;
     TSpinButton* button_;
+    Reported reported_;
 };
 
 } // namespace quendle::ui
