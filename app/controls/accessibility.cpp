@@ -168,6 +168,26 @@ public:
     // so it is in screen pixels as well.
 };
 
+// A caption as it reads, as Qt's own buttons give it: the first "&" that
+// marks the next character as the shortcut goes, and each "&&" stands for
+// one "&".
+QString WithoutMnemonic(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    bool marked = false;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const bool amp = caption[i] == u'&' && i + 1 < caption.size();
+        if (amp && caption[i + 1] == u'&')
+            ++i; // an escaped ampersand: keep one
+        else if (amp && !marked) {
+            marked = true;
+            continue;
+        }
+        text += caption[i];
+    }
+    return text;
+}
+
 // A push button, pressed as a click would press it.
 class ButtonAccessible : public ControlAccessible {
 public:
@@ -177,7 +197,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
-            return QString(Button()->text()).remove(QLatin1Char('&'));
+            return WithoutMnemonic(Button()->text());
         return ControlAccessible::text(t);
     }
     QAccessible::State state() const override {

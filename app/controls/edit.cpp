@@ -27,7 +27,7 @@ void TEdit::TextReplaced(qsizetype at, QStringView removed, qsizetype inserted) 
     length_ = std::int32_t(std::min<qsizetype>(characters_, std::numeric_limits<std::int32_t>::max()));
 }
 
-QString TEdit::Cut(TPiece piece) const {
+QString TEdit::Characters(TPiece piece) const {
     const QString& all = text();
     if (piece.count <= 0 || piece.offset < 0)
         return {};

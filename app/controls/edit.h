@@ -24,7 +24,7 @@ public:
     // The text's length in user-perceived characters.
     std::int32_t Length() const { return length_; }
     // The characters of a piece of the text, never splitting one.
-    QString Cut(TPiece piece) const;
+    QString Characters(TPiece piece) const;
 
 Q_SIGNALS:
     void OnChange(QObject* Sender);

@@ -64,8 +64,6 @@ public:
     // and the panel.
     void FocusNeighbour(QWidget* from, bool forward);
 
-    void Close() { close(); }
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;

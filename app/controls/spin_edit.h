@@ -137,6 +137,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The model decides what the field shows and whether it is enabled:
+    // writing either past it would leave the two apart, so the text goes in
+    // through SetText and the flag through SetEnabled, which the model hears.
+    using LineEditor::setText;
+    using QWidget::setEnabled;
+
     void Show();
     // Tells screen readers of a value or limits other than those last told.
     void ReportValue();
