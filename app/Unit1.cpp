@@ -18,11 +18,11 @@ TForm1::TForm1(QWidget* parent) : quendle::ui::TForm(parent) {
 }
 
 void TForm1::btnExitClick(QObject*) {
-    Form1->Close();
+    Form1->close();
 }
 
 void TForm1::btnGoClick(QObject*) {
-    pnlres->SetCaption(edt1->Cut(quendle::rules::btnGoClick(edt1->Length(), spe1->Model(), spe2->Model())));
+    pnlres->SetCaption(edt1->Characters(quendle::rules::btnGoClick(edt1->Length(), spe1->Model(), spe2->Model())));
 }
 
 void TForm1::edt1Change(QObject*) {

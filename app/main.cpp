@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Unit1.h"
+#include "controls/accessibility.h"
 #include "controls/application.h"
 #include "controls/resources.h"
 #include "controls/translations.h"
@@ -51,6 +52,8 @@ int main(int, char** argv) {
 
     const QtMessageHandler previous = qInstallMessageHandler(ReportMissingDisplay);
     quendle::ui::TApplication application(argc, args);
+    // Screen readers get the picture of our own controls from the start.
+    quendle::ui::InstallAccessibility();
     qInstallMessageHandler(previous);
 
     // Qt's own words, such as the line edits' context menus, follow the

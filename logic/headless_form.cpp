@@ -1,4 +1,4 @@
-#include "headless_form.h"
+#include "logic/headless_form.h"
 
 #include <limits>
 
@@ -16,7 +16,7 @@ THeadlessForm::THeadlessForm() {
     spe1.SetMaxValue(1);
     spe1.SetMinValue(1);
     spe1.SetValue(1);
-    spe1.OnChange = [this](TSpinEdit* sender) { spe1Change(sender); };
+    spe1.OnChange = [this](TSpinEditModel* sender) { spe1Change(sender); };
 
     // Count the user's session only, not the writes that built the form.
     spe1.ResetChangeCount();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "selection.h"
-#include "spin_edit.h"
+#include "logic/selection.h"
+#include "logic/spin_edit_model.h"
 
 namespace quendle {
 
@@ -17,8 +17,8 @@ public:
     THeadlessForm(const THeadlessForm&) = delete;
     THeadlessForm& operator=(const THeadlessForm&) = delete;
 
-    TSpinEdit spe1; // start
-    TSpinEdit spe2; // count
+    TSpinEditModel spe1; // start
+    TSpinEditModel spe2; // count
 
     const std::string& Text() const { return text_; }
     // The user edits the text; edt1Change runs when it changed.

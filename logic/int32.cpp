@@ -1,4 +1,4 @@
-#include "int32.h"
+#include "logic/int32.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
-#include "selection.h"
+#include "logic/selection.h"
 
 #include <algorithm>
 
-#include "int32.h"
+#include "logic/int32.h"
 
 namespace quendle::rules {
 
@@ -13,7 +13,7 @@ std::int32_t Remaining(std::int32_t len, std::int32_t start) {
     return WrapAdd(WrapSub(len, start), 1);
 }
 
-void LowerTo(TSpinEdit& field, std::int32_t max) {
+void LowerTo(TSpinEditModel& field, std::int32_t max) {
     field.SetMaxValue(max);
     if (field.Value() > field.MaxValue())
         field.SetValue(field.MaxValue());
@@ -21,18 +21,18 @@ void LowerTo(TSpinEdit& field, std::int32_t max) {
 
 } // namespace
 
-void edt1Change(std::int32_t len, TSpinEdit& spe1, TSpinEdit& spe2) {
+void edt1Change(std::int32_t len, TSpinEditModel& spe1, TSpinEditModel& spe2) {
     LowerTo(spe1, len); // may run spe1Change nested
     LowerTo(spe2, Remaining(len, spe1.Value()));
     spe1.SetEnabled(len > 1);
     spe2.SetEnabled(len > 0);
 }
 
-void spe1Change(std::int32_t len, const TSpinEdit& spe1, TSpinEdit& spe2) {
+void spe1Change(std::int32_t len, const TSpinEditModel& spe1, TSpinEditModel& spe2) {
     LowerTo(spe2, Remaining(len, spe1.Value()));
 }
 
-TPiece btnGoClick(std::int32_t len, const TSpinEdit& spe1, const TSpinEdit& spe2) {
+TPiece btnGoClick(std::int32_t len, const TSpinEditModel& spe1, const TSpinEditModel& spe2) {
     return Substring(len, spe1.Value(), spe2.Value());
 }
 

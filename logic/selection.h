@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "spin_edit.h"
+#include "logic/spin_edit_model.h"
 
 namespace quendle {
 
@@ -21,14 +21,14 @@ namespace rules {
 // length, the count by what remains from the start, and enable the fields.
 // Writing spe1 may raise its change notification and run spe1Change nested,
 // before the count is bounded.
-void edt1Change(std::int32_t len, TSpinEdit& spe1, TSpinEdit& spe2);
+void edt1Change(std::int32_t len, TSpinEditModel& spe1, TSpinEditModel& spe2);
 
 // The start changed: bound the count by the characters from the start to the
 // end of a text `len` characters long.
-void spe1Change(std::int32_t len, const TSpinEdit& spe1, TSpinEdit& spe2);
+void spe1Change(std::int32_t len, const TSpinEditModel& spe1, TSpinEditModel& spe2);
 
 // "Go": the piece the two fields choose, read without their limits.
-TPiece btnGoClick(std::int32_t len, const TSpinEdit& spe1, const TSpinEdit& spe2);
+TPiece btnGoClick(std::int32_t len, const TSpinEditModel& spe1, const TSpinEditModel& spe2);
 
 // `count` characters of a text `len` characters long from the 1-based
 // `start`; a start of 0 or less counts as 1, and an impossible choice (start

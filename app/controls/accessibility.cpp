@@ -168,6 +168,26 @@ public:
     // so it is in screen pixels as well.
 };
 
+// A caption as it reads, as Qt's own buttons give it: the first "&" that
+// marks the next character as the shortcut goes, and each "&&" stands for
+// one "&".
+QString WithoutMnemonic(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    bool marked = false;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const bool amp = caption[i] == u'&' && i + 1 < caption.size();
+        if (amp && caption[i + 1] == u'&')
+            ++i; // an escaped ampersand: keep one
+        else if (amp && !marked) {
+            marked = true;
+            continue;
+        }
+        text += caption[i];
+    }
+    return text;
+}
+
 // A push button, pressed as a click would press it.
 class ButtonAccessible : public ControlAccessible {
 public:
@@ -177,7 +197,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
-            return QString(Button()->text()).remove(QLatin1Char('&'));
+            return WithoutMnemonic(Button()->text());
         return ControlAccessible::text(t);
     }
     QAccessible::State state() const override {
@@ -340,18 +360,9 @@ private:
 class SpinEditAccessible : public LineEditAccessible, public QAccessibleValueInterface {
 public:
     explicit SpinEditAccessible(TSpinEdit* field)
-        : LineEditAccessible(field, QAccessible::SpinBox), shown_(Current()), reported_text_(field->text()) {}
+        : LineEditAccessible(field, QAccessible::SpinBox), reported_text_(field->text()) {}
 
     TSpinEdit* Field() const { return static_cast<TSpinEdit*>(widget()); }
-
-    // Whether the value or the limits differ from what was last reported;
-    // remembers the present ones.
-    bool TakeChange() {
-        const Shown now = Current();
-        const bool changed = now != shown_;
-        shown_ = now;
-        return changed;
-    }
 
     // Whether screen readers have been told of the text the field shows: not
     // yet while Qt's line edit replaces it, which drops the selection first.
@@ -409,14 +420,7 @@ public:
     }
 
 private:
-    struct Shown {
-        std::int32_t value, min, max;
-        bool operator==(const Shown&) const = default;
-    };
-    Shown Current() const { return {Field()->Value(), Field()->MinValue(), Field()->MaxValue()}; }
-
-    // What screen readers were last told of.
-    Shown shown_;
+    // The text screen readers were last told of.
     QString reported_text_;
 };
 
@@ -567,8 +571,12 @@ bool SelectionIsNews(TSpinEdit* field) {
     return field->hasFocus() && focus_announced == field && iface && iface->TextReported();
 }
 
+void PassOn(QAccessibleEvent* event);
+
 // Sits between our controls and the platform's accessibility bridge: passes
-// every event on but a spin field's selection changes that are no news.
+// every event on but a spin field's selection changes that are no news, and
+// follows a new caption of the result panel with its notification, so that
+// the result is heard wherever the focus is.
 void Deliver(QAccessibleEvent* event) {
     switch (event->type()) {
     case QAccessible::Focus:
@@ -588,6 +596,15 @@ void Deliver(QAccessibleEvent* event) {
     default:
         break;
     }
+    PassOn(event);
+    if (event->type() == QAccessible::TextUpdated && qobject_cast<TPanel*>(event->object()))
+        if (auto* panel = dynamic_cast<PanelAccessible*>(event->accessibleInterface())) {
+            QAccessibleEvent shown(panel->Notice(), QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
+}
+
+void PassOn(QAccessibleEvent* event) {
     if (next_handler) {
         next_handler(event);
         return;
@@ -606,29 +623,6 @@ void InstallAccessibility() {
         return;
     QAccessible::installFactory(&ControlsFactory);
     next_handler = QAccessible::installUpdateHandler(&Deliver);
-}
-
-void AnnounceValue(TSpinEdit* field) {
-    if (!QAccessible::isActive())
-        return;
-    auto* iface = dynamic_cast<SpinEditAccessible*>(QAccessible::queryAccessibleInterface(field));
-    if (!iface || !iface->TakeChange())
-        return;
-    QAccessibleValueChangeEvent changed(field, field->Value());
-    QAccessible::updateAccessibility(&changed);
-}
-
-void AnnounceCaption(TPanel* panel, const QString& previous) {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent text_changed(panel, 0, previous, panel->Caption());
-    QAccessible::updateAccessibility(&text_changed);
-    auto* iface = dynamic_cast<PanelAccessible*>(QAccessible::queryAccessibleInterface(panel));
-    if (!iface)
-        return;
-    // The result is heard wherever the focus is.
-    QAccessibleEvent shown(iface->Notice(), QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace quendle::ui

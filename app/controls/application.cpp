@@ -1,14 +1,11 @@
 #include "application.h"
 
-#include "accessibility.h"
-
 namespace quendle::ui {
 
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) {
     Application = this;
-    InstallAccessibility();
 }
 
 TApplication::~TApplication() {

@@ -29,16 +29,6 @@ void TButton::SetCancel(bool cancel) {
     });
 }
 
-int TButton::TabOrder() const {
-    const TForm* form = FormOf(this);
-    return form ? form->TabOrderOf(this) : -1;
-}
-
-void TButton::SetTabOrder(int order) {
-    if (TForm* form = FormOf(this))
-        form->SetTabOrderOf(this, order);
-}
-
 void TButton::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         click();
@@ -47,30 +37,6 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     if (NavigateByArrow(this, event))
         return;
     QPushButton::keyPressEvent(event);
-}
-
-bool NavigateByArrow(QWidget* control, const QKeyEvent* event) {
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier)
-        return false;
-    bool forward;
-    switch (event->key()) {
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        forward = true;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        forward = false;
-        break;
-    default:
-        return false;
-    }
-    TForm* form = FormOf(control);
-    if (!form)
-        return false;
-    form->FocusNeighbour(control, forward);
-    return true;
 }
 
 } // namespace quendle::ui

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "form.h"
+
 class QShortcut;
 
 namespace quendle::ui {
@@ -9,7 +11,7 @@ namespace quendle::ui {
 // A push button. Enter and Space press it when it has the focus, the arrow
 // keys move the focus to its neighbours in tab order, and a Cancel button is
 // also pressed by Esc from anywhere in its window.
-class TButton : public QPushButton {
+class TButton : public QPushButton, public TTabOrdered<TButton> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
@@ -22,8 +24,6 @@ public:
     void SetCaption(const QString& caption) { setText(caption); }
     bool Cancel() const { return cancel_ != nullptr; }
     void SetCancel(bool cancel);
-    int TabOrder() const;
-    void SetTabOrder(int order);
 
 Q_SIGNALS:
     void OnClick(QObject* Sender);
@@ -34,9 +34,5 @@ protected:
 private:
     QShortcut* cancel_ = nullptr;
 };
-
-// Right and Down move the focus forward, Left and Up back; shared by every
-// control that hands the arrow keys to its window. Returns whether it moved.
-bool NavigateByArrow(QWidget* control, const QKeyEvent* event);
 
 } // namespace quendle::ui

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "form.h"
 #include "editor/core/graphemes.h"
 
 namespace quendle::ui {
@@ -28,7 +27,7 @@ void TEdit::TextReplaced(qsizetype at, QStringView removed, qsizetype inserted) 
     length_ = std::int32_t(std::min<qsizetype>(characters_, std::numeric_limits<std::int32_t>::max()));
 }
 
-QString TEdit::Cut(TPiece piece) const {
+QString TEdit::Characters(TPiece piece) const {
     const QString& all = text();
     if (piece.count <= 0 || piece.offset < 0)
         return {};
@@ -37,16 +36,6 @@ QString TEdit::Cut(TPiece piece) const {
     if (characters_ == all.size())
         return all.mid(piece.offset, piece.count); // one code unit per character
     return GraphemeSlice(all, piece);
-}
-
-int TEdit::TabOrder() const {
-    const TForm* form = FormOf(this);
-    return form ? form->TabOrderOf(this) : -1;
-}
-
-void TEdit::SetTabOrder(int order) {
-    if (TForm* form = FormOf(this))
-        form->SetTabOrderOf(this, order);
 }
 
 } // namespace quendle::ui

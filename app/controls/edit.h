@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "editor/widget/line_editor.h"
+#include "form.h"
 #include "logic/selection.h"
 
 namespace quendle::ui {
@@ -12,7 +13,7 @@ namespace quendle::ui {
 // each change the editor reports, so the rules never copy a long text to
 // measure it and a key press costs the same on a million characters as on
 // ten: only the characters around the change are counted again.
-class TEdit : public LineEditor {
+class TEdit : public LineEditor, public TTabOrdered<TEdit> {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
@@ -23,10 +24,7 @@ public:
     // The text's length in user-perceived characters.
     std::int32_t Length() const { return length_; }
     // The characters of a piece of the text, never splitting one.
-    QString Cut(TPiece piece) const;
-
-    int TabOrder() const;
-    void SetTabOrder(int order);
+    QString Characters(TPiece piece) const;
 
 Q_SIGNALS:
     void OnChange(QObject* Sender);

@@ -4,16 +4,11 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
-
-// The bitmaps and the icon are compiled into this static library; naming the
-// resource here keeps the linker from dropping it.
-static void InitResources() {
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace quendle::ui {
 
@@ -30,7 +25,6 @@ TForm* FormOf(const QWidget* control) {
 }
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
-    InitResources();
     // The window's colour is the palette's button face, so a dark desktop
     // theme gives a dark window.
     setBackgroundRole(QPalette::Button);
@@ -184,6 +178,30 @@ void TForm::FocusNeighbour(QWidget* from, bool forward) {
             return;
         }
     }
+}
+
+bool NavigateByArrow(QWidget* control, const QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    bool forward;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        forward = true;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        forward = false;
+        break;
+    default:
+        return false;
+    }
+    TForm* form = FormOf(control);
+    if (!form)
+        return false;
+    form->FocusNeighbour(control, forward);
+    return true;
 }
 
 } // namespace quendle::ui

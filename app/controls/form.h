@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <vector>
 
 namespace quendle::ui {
@@ -62,8 +64,6 @@ public:
     // and the panel.
     void FocusNeighbour(QWidget* from, bool forward);
 
-    void Close() { close(); }
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -87,5 +87,28 @@ private:
 
 // The form a control belongs to, or null while it has none.
 TForm* FormOf(const QWidget* control);
+
+// A control's TabOrder property: its place in its form's tab order, which
+// the form keeps (-1 while the control has no form). A control derives from
+// this beside its widget class and declares the property with these two.
+template <class Control>
+class TTabOrdered {
+public:
+    int TabOrder() const {
+        const auto* self = static_cast<const Control*>(this);
+        const TForm* form = FormOf(self);
+        return form ? form->TabOrderOf(self) : -1;
+    }
+    void SetTabOrder(int order) {
+        auto* self = static_cast<Control*>(this);
+        if (TForm* form = FormOf(self))
+            form->SetTabOrderOf(self, order);
+    }
+};
+
+// Right and Down move the focus to the control after `control` in its
+// form's tab order, Left and Up to the one before, for every control that
+// hands the arrow keys to its window. Returns whether it moved.
+bool NavigateByArrow(QWidget* control, const QKeyEvent* event);
 
 } // namespace quendle::ui

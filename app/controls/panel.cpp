@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -14,9 +15,6 @@
 
 #include <algorithm>
 
-#include "accessibility.h"
-#include "button.h"
-#include "form.h"
 
 namespace quendle::ui {
 
@@ -36,17 +34,12 @@ void TPanel::SetCaption(const QString& caption) {
     const QString previous = std::exchange(caption_, caption);
     slice_.placed = false;
     update();
-    AnnounceCaption(this, previous);
-}
-
-int TPanel::TabOrder() const {
-    const TForm* form = FormOf(this);
-    return form ? form->TabOrderOf(this) : -1;
-}
-
-void TPanel::SetTabOrder(int order) {
-    if (TForm* form = FormOf(this))
-        form->SetTabOrderOf(this, order);
+    // Screen readers hear of the new caption at once; the accessibility
+    // layer also presents it as a new result wherever the focus is.
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, previous, caption_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TPanel::CopyCaption() const {

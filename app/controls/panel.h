@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "form.h"
+
 namespace quendle::ui {
 
 // A panel with a raised one-pixel bevel on the button face, showing its
@@ -17,7 +19,7 @@ namespace quendle::ui {
 // its middle: the panel adds up the advances of its characters to find which
 // of them fall inside, and lays out only those, instead of shaping a megabyte
 // to show a dozen characters.
-class TPanel : public QFrame {
+class TPanel : public QFrame, public TTabOrdered<TPanel> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
@@ -28,8 +30,6 @@ public:
     const QString& Caption() const { return caption_; }
     // Shows the caption at once; writing the caption already shown does nothing.
     void SetCaption(const QString& caption);
-    int TabOrder() const;
-    void SetTabOrder(int order);
 
     void CopyCaption() const;
 

@@ -1,5 +1,6 @@
 #include "spin_edit.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "accessibility.h"
 #include "beep.h"
 #include "form.h"
 #include "resources.h"
@@ -149,7 +149,8 @@ void TSpinButton::resizeEvent(QResizeEvent*) {
     down_->setGeometry(0, half, width(), height() - half);
 }
 
-TSpinEdit::TSpinEdit(QWidget* parent) : LineEditor(parent), button_(new TSpinButton(this)) {
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : LineEditor(parent), button_(new TSpinButton(this)), reported_{Value(), MinValue(), MaxValue()} {
     button_->setObjectName(QStringLiteral("spinButton"));
     // Qt gives a click focus to the nearest ancestor that takes it, whichever
     // button and whatever widget inside was clicked, so a right or middle
@@ -158,7 +159,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : LineEditor(parent), button_(new TSpinBut
     // button, and from the arrows on the left button only.
     setFocusPolicy(Qt::TabFocus);
     model_.OnShow = [this] { Show(); };
-    model_.OnChange = [this](quendle::TSpinEdit*) { Q_EMIT OnChange(this); };
+    model_.OnChange = [this](quendle::TSpinEditModel*) { Q_EMIT OnChange(this); };
     connect(this, &LineEditor::textEdited, this, [this](const QString& text) {
         model_.UserSetText(text.toStdString());
         Show(); // a refused edit puts the model's text back
@@ -174,16 +175,6 @@ TSpinEdit::TSpinEdit(QWidget* parent) : LineEditor(parent), button_(new TSpinBut
 void TSpinEdit::SetEditorEnabled(bool v) {
     model_.SetEditorEnabled(v);
     Show();
-}
-
-int TSpinEdit::TabOrder() const {
-    const TForm* form = FormOf(this);
-    return form ? form->TabOrderOf(this) : -1;
-}
-
-void TSpinEdit::SetTabOrder(int order) {
-    if (TForm* form = FormOf(this))
-        form->SetTabOrderOf(this, order);
 }
 
 bool TSpinEdit::Accepts(QChar c) {
@@ -202,7 +193,20 @@ void TSpinEdit::Show() {
         QWidget::setEnabled(model_.Enabled());
     if (isReadOnly() == model_.EditorEnabled())
         setReadOnly(!model_.EditorEnabled());
-    AnnounceValue(this);
+    ReportValue();
+}
+
+void TSpinEdit::ReportValue() {
+    // Screen readers hear of a new value or new limits, once each: the
+    // model tells the field of every change, most of which move neither.
+    if (!QAccessible::isActive())
+        return;
+    const Reported now{Value(), MinValue(), MaxValue()};
+    if (now == reported_)
+        return;
+    reported_ = now;
+    QAccessibleValueChangeEvent changed(this, now.value);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TSpinEdit::EnterFromButton() {

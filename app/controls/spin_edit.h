@@ -4,8 +4,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
+
 #include "editor/widget/line_editor.h"
-#include "logic/spin_edit.h"
+#include "form.h"
+#include "logic/spin_edit_model.h"
 
 class QTimer;
 
@@ -79,7 +82,7 @@ private:
 // right edge, showing a value model. The model holds the text, the limits and
 // the enabled flag; the editor only shows them and hands the user's edits
 // back to it.
-class TSpinEdit : public LineEditor {
+class TSpinEdit : public LineEditor, public TTabOrdered<TSpinEdit> {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
@@ -100,8 +103,8 @@ public:
 
     explicit TSpinEdit(QWidget* parent = nullptr);
 
-    quendle::TSpinEdit& Model() { return model_; }
-    const quendle::TSpinEdit& Model() const { return model_; }
+    quendle::TSpinEditModel& Model() { return model_; }
+    const quendle::TSpinEditModel& Model() const { return model_; }
 
     bool Enabled() const { return model_.Enabled(); }
     void SetEnabled(bool v) { model_.SetEnabled(v); }
@@ -117,8 +120,6 @@ public:
     void SetValue(int v) { model_.SetValue(v); }
     QString Text() const { return text(); }
     void SetText(const QString& text) { model_.SetText(text.toStdString()); }
-    int TabOrder() const;
-    void SetTabOrder(int order);
 
     TSpinButton* Button() const { return button_; }
     // Whether a typed character gets into the field: "+", "-", the digits, the
@@ -136,12 +137,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The model decides what the field shows and whether it is enabled:
+    // writing either past it would leave the two apart, so the text goes in
+    // through SetText and the flag through SetEnabled, which the model hears.
+    using LineEditor::setText;
+    using QWidget::setEnabled;
+
     void Show();
+    // Tells screen readers of a value or limits other than those last told.
+    void ReportValue();
     void PlaceButton();
     void EnterFromButton();
 
-    quendle::TSpinEdit model_;
+    struct Reported {
+        std::int32_t value, min, max;
+        bool operator==(const Reported&) const = default;
+    };
+
+    quendle::TSpinEditModel model_;
     TSpinButton* button_;
+    Reported reported_;
 };
 
 } // namespace quendle::ui

@@ -5,6 +5,7 @@
 // AT-SPI check reads the same from outside, events included.
 #include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -76,6 +77,28 @@ private Q_SLOTS:
         } else {
             QCOMPARE(window->childCount(), 6);
         }
+    }
+
+    // A button's name is its caption as it reads, as a stock button's is: the
+    // shortcut's marker goes, and an escaped "&&" is one "&".
+    void buttonNamesDropTheShortcutMarker_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Go" << "Go";
+        QTest::newRow("marker") << "E&xit" << "Exit";
+        QTest::newRow("escaped") << "Salt && pepper" << "Salt & pepper";
+        QTest::newRow("escaped and marker") << "&Salt && pepper" << "Salt & pepper";
+        QTest::newRow("marker after escaped") << "&&&Go" << "&Go";
+        QTest::newRow("second marker stays") << "&Go &now" << "Go &now";
+        QTest::newRow("trailing") << "Go&" << "Go&";
+    }
+    void buttonNamesDropTheShortcutMarker() {
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        form->btnGo->SetCaption(caption);
+        QCOMPARE(Of(form->btnGo)->text(QAccessible::Name), name);
+        QPushButton stock(caption, form);
+        QCOMPARE(Of(&stock)->text(QAccessible::Name), name);
     }
 
     // The value interface reports Value as the rules read it, unbounded, and

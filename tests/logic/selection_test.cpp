@@ -1,4 +1,4 @@
-#include "selection.h"
+#include "logic/selection.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "headless_form.h"
+#include "logic/headless_form.h"
 
 namespace quendle {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(FormTest, StartRuleRunsNestedBeforeTheCountIsBounded) {
     };
     std::vector<Seen> seen;
     auto rule = form.spe1.OnChange;
-    form.spe1.OnChange = [&](TSpinEdit* sender) {
+    form.spe1.OnChange = [&](TSpinEditModel* sender) {
         rule(sender);
         seen.push_back({form.spe1.MaxValue(), form.spe2.MaxValue(), form.spe1.Enabled()});
     };

@@ -1,4 +1,4 @@
-#include "spin_edit.h"
+#include "logic/spin_edit_model.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class WriteRuleTest : public testing::TestWithParam<Write> {};
 
 TEST_P(WriteRuleTest, StoresTheBoundedNumber) {
     const Write w = GetParam();
-    TSpinEdit field;
+    TSpinEditModel field;
     field.SetMinValue(w.min);
     field.SetMaxValue(w.max);
     field.SetValue(w.v);
@@ -43,13 +43,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, WriteRuleTest,
 // Records every change notification with the text it saw.
 struct Recorder {
     std::vector<std::string> seen;
-    void Attach(TSpinEdit& field) {
-        field.OnChange = [this](TSpinEdit* sender) { seen.push_back(sender->Text()); };
+    void Attach(TSpinEditModel& field) {
+        field.OnChange = [this](TSpinEditModel* sender) { seen.push_back(sender->Text()); };
     }
 };
 
 TEST(SpinEditTest, RaisesChangeOnlyWhenTheTextDiffers) {
-    TSpinEdit field;
+    TSpinEditModel field;
     field.SetMinValue(0);
     field.SetMaxValue(10);
     Recorder recorder;
@@ -67,7 +67,7 @@ TEST(SpinEditTest, RaisesChangeOnlyWhenTheTextDiffers) {
 }
 
 TEST(SpinEditTest, ReadIgnoresTheLimitsAndFallsBackToTheMinimum) {
-    TSpinEdit field;
+    TSpinEditModel field;
     field.SetMinValue(2);
     field.SetMaxValue(3);
     field.SetText("9");
@@ -86,7 +86,7 @@ TEST(SpinEditTest, ReadIgnoresTheLimitsAndFallsBackToTheMinimum) {
 }
 
 TEST(SpinEditTest, StepsWrapAndObeyTheWriteRule) {
-    TSpinEdit field;
+    TSpinEditModel field;
     field.SetMinValue(1);
     field.SetMaxValue(5);
     field.SetText("5");
@@ -129,7 +129,7 @@ TEST(SpinEditTest, LeavingSnapsOnlyWhatTheWriteRuleWouldChange) {
              Case{0, -5, "-5", "0"},   // maximum below minimum
              Case{0, -5, "$1F", "-5"},
          }) {
-        TSpinEdit field;
+        TSpinEditModel field;
         field.SetMinValue(c.min);
         field.SetMaxValue(c.max);
         field.SetText(c.text);
@@ -140,7 +140,7 @@ TEST(SpinEditTest, LeavingSnapsOnlyWhatTheWriteRuleWouldChange) {
 }
 
 TEST(SpinEditTest, DisabledFieldTakesNoUserAction) {
-    TSpinEdit field;
+    TSpinEditModel field;
     field.SetMinValue(1);
     field.SetMaxValue(5);
     field.SetText("9");

@@ -381,11 +381,11 @@ private Q_SLOTS:
             const QStringList clusters = Clusters(edit.text());
             const int offset = random.Below(int(clusters.size()) + 1);
             const int count = random.Below(int(clusters.size()) + 2);
-            QCOMPARE(edit.Cut(TPiece{offset, count}), clusters.mid(offset, count).join(QString()));
+            QCOMPARE(edit.Characters(TPiece{offset, count}), clusters.mid(offset, count).join(QString()));
         }
         edit.setText(QStringLiteral("plain"));
-        QCOMPARE(edit.Cut(TPiece{1, 3}), QStringLiteral("lai"));
-        QCOMPARE(edit.Cut(TPiece{0, 5}), QStringLiteral("plain"));
+        QCOMPARE(edit.Characters(TPiece{1, 3}), QStringLiteral("lai"));
+        QCOMPARE(edit.Characters(TPiece{0, 5}), QStringLiteral("plain"));
     }
 };
 

@@ -145,7 +145,7 @@ void tst_Editor::tenMillionCharactersTakeEdits() {
     (void)shown.Picture();
 
     // A piece from the middle is the text's own characters there.
-    QCOMPARE(box->Cut(TPiece{middle - 3, 8}), expected.mid(middle - 3, 8));
+    QCOMPARE(box->Characters(TPiece{middle - 3, 8}), expected.mid(middle - 3, 8));
 
     // Undo takes the edits back, one step each as typing, Backspace and
     // Delete make them. The paste is older than the history's bound and

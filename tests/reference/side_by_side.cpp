@@ -28,11 +28,11 @@ const char* Name(Which w) {
     return w == Which::Start ? "start" : "count";
 }
 
-TSpinEdit& CoreField(THeadlessForm& form, Which w) {
+TSpinEditModel& CoreField(THeadlessForm& form, Which w) {
     return w == Which::Start ? form.spe1 : form.spe2;
 }
 
-const TSpinEdit& CoreField(const THeadlessForm& form, Which w) {
+const TSpinEditModel& CoreField(const THeadlessForm& form, Which w) {
     return w == Which::Start ? form.spe1 : form.spe2;
 }
 
@@ -85,7 +85,7 @@ std::string Describe(const std::vector<Action>& actions, std::size_t limit) {
 }
 
 void SideBySide::Apply(const Action& action) {
-    TSpinEdit& f = CoreField(core, action.field);
+    TSpinEditModel& f = CoreField(core, action.field);
     switch (action.kind) {
     case Action::Kind::SetText:
         core.SetText(action.text);
@@ -119,7 +119,7 @@ std::string SideBySide::Differences() const {
     CompareText(out, "edit box text", core.Text(), model.text());
     CompareText(out, "caption", core.Caption(), model.caption());
     for (const Which w : {Which::Start, Which::Count}) {
-        const TSpinEdit& c = CoreField(core, w);
+        const TSpinEditModel& c = CoreField(core, w);
         const Field& m = model.field(w);
         const std::string name = Name(w);
         CompareText(out, name + " text", c.Text(), m.text);

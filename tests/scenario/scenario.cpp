@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "headless_form.h"
+#include "logic/headless_form.h"
 
 namespace quendle::scenario {
 
@@ -72,7 +72,7 @@ struct Line {
     Step step;
 };
 
-TSpinEdit& Field(THeadlessForm& form, std::string_view name) {
+TSpinEditModel& Field(THeadlessForm& form, std::string_view name) {
     return name == "start" ? form.spe1 : form.spe2;
 }
 
@@ -90,7 +90,7 @@ std::optional<std::string> RestAfter(std::string_view line, std::string_view key
     return std::nullopt;
 }
 
-std::string DescribeField(const TSpinEdit& f) {
+std::string DescribeField(const TSpinEditModel& f) {
     return Quote(f.Text()) + " " + std::to_string(f.MinValue()) + ".." + std::to_string(f.MaxValue()) + " " +
            (f.Enabled() ? "enabled" : "disabled");
 }
@@ -132,7 +132,7 @@ std::optional<Step> ParseFieldExpectation(std::string_view field, std::string_vi
     const bool enabled = state == "enabled";
     const std::string name(field);
     return Step([=, lo = *min, hi = *max](THeadlessForm& form) -> std::string {
-        const TSpinEdit& f = Field(form, name);
+        const TSpinEditModel& f = Field(form, name);
         if (f.Text() == text && f.MinValue() == lo && f.MaxValue() == hi && f.Enabled() == enabled)
             return {};
         return "expected " + name + " " + Quote(text) + " " + std::to_string(lo) + ".." + std::to_string(hi) + " " +
@@ -182,13 +182,13 @@ std::optional<Step> ParseLine(std::string_view line, std::string& error) {
         if (dot != std::string_view::npos && IsField(keyword.substr(0, dot))) {
             const std::string name(keyword.substr(0, dot));
             const std::string_view action = keyword.substr(dot + 1);
-            void (TSpinEdit::*member)() = nullptr;
+            void (TSpinEditModel::*member)() = nullptr;
             if (action == "up")
-                member = &TSpinEdit::StepUp;
+                member = &TSpinEditModel::StepUp;
             else if (action == "down")
-                member = &TSpinEdit::StepDown;
+                member = &TSpinEditModel::StepDown;
             else if (action == "leave")
-                member = &TSpinEdit::Leave;
+                member = &TSpinEditModel::Leave;
             if (member) {
                 return Step([name, member](THeadlessForm& form) {
                     (Field(form, name).*member)();

@@ -10,9 +10,9 @@ namespace quendle {
 // Value() is computed from it on every read, and writing Value() turns the
 // number back into text. Limits and the enabled flag are plain properties:
 // changing them never touches the text and raises nothing.
-class TSpinEdit {
+class TSpinEditModel {
 public:
-    using ChangeHandler = std::function<void(TSpinEdit* Sender)>;
+    using ChangeHandler = std::function<void(TSpinEditModel* Sender)>;
 
     const std::string& Text() const { return text_; }
     // Replaces the text; when it differs from what is shown, the view is told

@@ -1,10 +1,10 @@
-#include "spin_edit.h"
+#include "logic/spin_edit_model.h"
 
-#include "int32.h"
+#include "logic/int32.h"
 
 namespace quendle {
 
-void TSpinEdit::SetText(std::string text) {
+void TSpinEditModel::SetText(std::string text) {
     if (text == text_)
         return;
     text_ = std::move(text);
@@ -14,28 +14,28 @@ void TSpinEdit::SetText(std::string text) {
         OnChange(this);
 }
 
-void TSpinEdit::SetMinValue(std::int32_t v) {
+void TSpinEditModel::SetMinValue(std::int32_t v) {
     min_value_ = v;
     Show();
 }
 
-void TSpinEdit::SetMaxValue(std::int32_t v) {
+void TSpinEditModel::SetMaxValue(std::int32_t v) {
     max_value_ = v;
     Show();
 }
 
-void TSpinEdit::SetEnabled(bool v) {
+void TSpinEditModel::SetEnabled(bool v) {
     if (v == enabled_)
         return;
     enabled_ = v;
     Show();
 }
 
-std::int32_t TSpinEdit::Value() const {
+std::int32_t TSpinEditModel::Value() const {
     return ParseInt(text_).value_or(min_value_);
 }
 
-std::int32_t TSpinEdit::Bounded(std::int32_t v) const {
+std::int32_t TSpinEditModel::Bounded(std::int32_t v) const {
     if (min_value_ == max_value_)
         return v;
     if (v < min_value_)
@@ -45,36 +45,36 @@ std::int32_t TSpinEdit::Bounded(std::int32_t v) const {
     return v;
 }
 
-void TSpinEdit::SetValue(std::int32_t v) {
+void TSpinEditModel::SetValue(std::int32_t v) {
     SetText(FormatInt(Bounded(v)));
 }
 
-void TSpinEdit::UserSetText(std::string text) {
+void TSpinEditModel::UserSetText(std::string text) {
     if (enabled_ && editor_enabled_)
         SetText(std::move(text));
 }
 
-void TSpinEdit::StepUp() {
+void TSpinEditModel::StepUp() {
     if (enabled_)
         SetValue(WrapAdd(Value(), increment_));
 }
 
-void TSpinEdit::StepDown() {
+void TSpinEditModel::StepDown() {
     if (enabled_)
         SetValue(WrapSub(Value(), increment_));
 }
 
-bool TSpinEdit::WouldSnap() const {
+bool TSpinEditModel::WouldSnap() const {
     const std::int32_t v = Value();
     return Bounded(v) != v;
 }
 
-void TSpinEdit::Leave() {
+void TSpinEditModel::Leave() {
     if (enabled_ && WouldSnap())
         SetValue(Value());
 }
 
-void TSpinEdit::Show() const {
+void TSpinEditModel::Show() const {
     if (OnShow)
         OnShow();
 }
