@@ -69,6 +69,5 @@ int main(int, char** argv) {
 
     quendle::ui::Application->Initialize();
     quendle::ui::Application->CreateForm(Form1);
-    quendle::ui::Application->Run();
-    return 0;
+    return quendle::ui::Application->Run();
 }

@@ -365,7 +365,7 @@ public:
     TSpinEdit* Field() const { return static_cast<TSpinEdit*>(widget()); }
 
     // Whether screen readers have been told of the text the field shows: not
-    // yet while Qt's line edit replaces it, which drops the selection first.
+    // yet while the editor replaces it, which drops the selection first.
     bool TextReported() const { return reported_text_ == Field()->text(); }
     void NoteTextReported() { reported_text_ = Field()->text(); }
 
@@ -560,8 +560,8 @@ QAccessibleInterface* ControlsFactory(const QString& class_name, QObject* object
 QPointer<QObject> focus_announced;
 QAccessible::UpdateHandler next_handler = nullptr;
 
-// Whether a change of a spin field's selection is worth telling. Qt's line
-// edit selects the whole text on entering before the focus is announced, and
+// Whether a change of a spin field's selection is worth telling. The editor
+// selects the whole text on entering before the focus is announced, and
 // drops the selection when the text is replaced and when the focus leaves;
 // screen readers would speak each as a selection of its own ("selected",
 // "unselected") around the field's name or new value. A selection the user

@@ -14,6 +14,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+    // Qt's default already; said here because it is the program's one way
+    // out: the main window is its only window, and closing it quits.
     QApplication::setQuitOnLastWindowClosed(true);
 }
 
@@ -21,10 +23,6 @@ int TApplication::Run() {
     if (main_form_)
         main_form_->show();
     return QApplication::exec();
-}
-
-void TApplication::Terminate() {
-    QApplication::quit();
 }
 
 } // namespace quendle::ui

@@ -58,7 +58,6 @@ public:
     // Tab order: setting a control's order moves it to that place in the list.
     void SetTabOrderOf(QWidget* control, int order);
     int TabOrderOf(const QWidget* control) const;
-    const std::vector<QWidget*>& TabOrderList() const { return tab_order_; }
     // Moves the focus from `from` to the next (or previous) enabled control in
     // tab order, wrapping, tab stop or not. Used by the arrow keys on buttons
     // and the panel.
