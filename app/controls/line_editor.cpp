@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "graphemes.h"
@@ -1191,10 +1192,15 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (getting_input)
         RemoveSelected();
 
+    // An input method may send any ints: the sums wrap as 32-bit ones, as
+    // the stock line edit's do.
+    const auto wrapped = [](std::uint32_t n) { return static_cast<int>(n); };
+    const std::uint32_t start = static_cast<std::uint32_t>(event->replacementStart());
     int c = cursor_;
     if (event->replacementStart() <= 0)
-        c += int(event->commitString().size()) - std::min(-event->replacementStart(), event->replacementLength());
-    cursor_ += event->replacementStart();
+        c = wrapped(static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(event->commitString().size()) -
+                    static_cast<std::uint32_t>(std::min(wrapped(0u - start), event->replacementLength())));
+    cursor_ = wrapped(static_cast<std::uint32_t>(cursor_) + start);
     if (cursor_ < 0)
         cursor_ = 0;
     if (event->replacementLength()) {
