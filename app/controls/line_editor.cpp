@@ -1200,9 +1200,9 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (event->replacementStart() <= 0)
         c = wrapped(static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(event->commitString().size()) -
                     static_cast<std::uint32_t>(std::min(wrapped(0u - start), event->replacementLength())));
-    cursor_ = wrapped(static_cast<std::uint32_t>(cursor_) + start);
-    if (cursor_ < 0)
-        cursor_ = 0;
+    // A replacement beyond either end starts at that end: the stock line
+    // edit would pad the text with spaces up to a start past its end.
+    cursor_ = std::clamp(wrapped(static_cast<std::uint32_t>(cursor_) + start), 0, int(text_.size()));
     if (event->replacementLength()) {
         selection_start_ = cursor_;
         selection_end_ = int(std::min<qsizetype>(qsizetype(cursor_) + event->replacementLength(), text_.size()));
