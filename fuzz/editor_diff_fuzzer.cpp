@@ -441,6 +441,17 @@ QString LongText(Input& in) {
     return text;
 }
 
+// Differences this fuzzer found that are reported and not mended yet; a
+// session that meets one ends there, so that the run goes on to others.
+bool KnownFinding(const Action&, const QLineEdit* stock, bool preedit_on) {
+    // A pre-edit in an empty box is laid out in its own direction by the
+    // stock line edit (a Hebrew one from the right), in the input method's
+    // by ours.
+    if (preedit_on && stock->text().isEmpty())
+        return true;
+    return false;
+}
+
 QWidget* g_window = nullptr;
 
 class Session {
@@ -560,6 +571,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             press_in_selection = at >= ours->selectionStart() && at < ours->selectionStart() + ours->selectionLength();
         }
 
+        // A commit replacing from past the text's end: the stock line edit
+        // pads its text with spaces up to there (a billion of them, for a
+        // start near INT_MAX). Ours starts at the end instead; it alone
+        // takes the commit, must gain no more than the commit string, and
+        // the session ends.
+        if (a.kind == Action::Commit && !a.text.isEmpty() &&
+            qint64(stock->cursorPosition()) + a.a > qint64(stock->text().size())) {
+            const qsizetype before = ours->text().size();
+            Apply(ours, a, &pressed[1]);
+            if (ours->text().size() > before + a.text.size() || ours->cursorPosition() > ours->text().size())
+                Fail(played, QStringLiteral("a commit replacing from past the end"), {QStringLiteral("at most %1 code units").arg(before + a.text.size())},
+                     State(ours));
+            return 0;
+        }
+
         // Both start from the same clipboard; each one's leaves its own.
         const QString before = QGuiApplication::clipboard()->text();
         Apply(stock, a, &pressed[0]);
@@ -594,6 +620,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool selection_outside =
                 stock->hasSelectedText() && (stock->selectionStart() < 0 || stock->selectionEnd() > n);
             if (selection_outside || stock->cursorPosition() > n || stock->cursorPosition() < 0) {
+                // An input method's replacement reaching past the end leaves
+                // the stock line edit's selection there, the text untouched.
+                // Ours removes up to the end, and keeps no selection.
+                if (a.kind == Action::Commit) {
+                    if (ours->text() != stock->text() && !(a.b > 0 && qint64(a.a) + a.b > 0))
+                        Fail(played, QStringLiteral("the text"), stock_seen, ours_seen);
+                    return 0;
+                }
                 const auto within = [n](int at) { return std::clamp(at, 0, n); };
                 const bool kept = ours->text() == stock->text() && ours->cursorPosition() == within(stock->cursorPosition()) &&
                                   (!selection_outside || (ours->selectionStart() == within(stock->selectionStart()) &&
@@ -661,6 +695,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return 0;
             if (!kClickAfterPreeditCommitsFirst &&
                 (a.kind == Action::Press || a.kind == Action::Click || a.kind == Action::DoubleClick) && had_preedit)
+                return 0;
+            if (KnownFinding(a, stock, preedit_on))
                 return 0;
             Fail(played, QStringLiteral("the state"), stock_seen, ours_seen);
         }
