@@ -105,3 +105,8 @@ inline int Position(Input& in, int size) {
 }
 
 } // namespace quendle::fuzz
+
+// Fontconfig's caches, filled as fonts are first matched, stay until exit,
+// out of the program's reach; LeakSanitizer is told so. (One fuzz target per
+// binary includes this.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
