@@ -656,9 +656,10 @@ void LineEditor::setCursorPosition(int position) {
 }
 
 void LineEditor::setSelection(int start, int length) {
-    CommitPreedit();
+    // A start outside the text changes nothing, not even a pre-edit shown.
     if (start < 0 || start > text_.size())
         return;
+    CommitPreedit();
     if (length > 0) {
         if (start == selection_start_ && start + length == selection_end_ && cursor_ == selection_end_)
             return;
