@@ -661,7 +661,7 @@ void LineEditor::setSelection(int start, int length) {
         return;
     CommitPreedit();
     if (length > 0) {
-        if (start == selection_start_ && start + length == selection_end_ && cursor_ == selection_end_)
+        if (start == selection_start_ && qsizetype(start) + length == selection_end_ && cursor_ == selection_end_)
             return;
         selection_start_ = start;
         selection_end_ = int(std::min<qsizetype>(qsizetype(start) + length, text_.size()));
