@@ -1204,7 +1204,10 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     // A replacement beyond either end starts at that end: the stock line
     // edit would pad the text with spaces up to a start past its end.
     cursor_ = std::clamp(wrapped(static_cast<std::uint32_t>(cursor_) + start), 0, int(text_.size()));
-    if (event->replacementLength()) {
+    // A replacement running past the text's end is refused whole, as the
+    // stock line edit refuses it: removing up to the end would take text the
+    // input method never saw.
+    if (event->replacementLength() && qsizetype(cursor_) + event->replacementLength() <= text_.size()) {
         selection_start_ = cursor_;
         selection_end_ = int(std::min<qsizetype>(qsizetype(cursor_) + event->replacementLength(), text_.size()));
         RemoveSelected();
