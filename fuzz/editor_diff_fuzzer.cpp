@@ -216,7 +216,8 @@ Action Next(Input& in, const QString& text, int width, bool long_text) {
         a.text = TypedText(in, in.Byte() % 4);
         const std::uint8_t how = in.Byte();
         if (how & 1) {
-            a.a = Position(in, size) - (how & 2 ? size : 0);
+            // Now and then from the text's start; an int's extremes wrap.
+            a.a = int(std::uint32_t(Position(in, size)) - std::uint32_t(how & 2 ? size : 0));
             a.b = Position(in, size);
         }
         if (how & 4)
@@ -587,6 +588,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
 
+        const bool refused_replacement =
+            a.kind == Action::Commit &&
+            std::clamp<qint64>(qint64(stock->cursorPosition()) + a.a, 0, stock->text().size()) + a.b > stock->text().size();
         // Both start from the same clipboard; each one's leaves its own.
         const QString before = QGuiApplication::clipboard()->text();
         Apply(stock, a, &pressed[0]);
@@ -687,6 +691,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
 
+        // A replacement running past the end, refused by both, leaves the
+        // stock line edit a selection of its range, outside the text, which
+        // a selection attribute of the same event then clears with a signal.
+        if (a.kind == Action::Commit && a.b > 0 && refused_replacement) {
+            stock_signals.removeAll(QStringLiteral("selectionChanged"));
+            ours_signals.removeAll(QStringLiteral("selectionChanged"));
+        }
         stock_seen << QStringLiteral("signals: ") + stock_signals.join(QStringLiteral(", "));
         ours_seen << QStringLiteral("signals: ") + ours_signals.join(QStringLiteral(", "));
         if (!long_text && stock->text().size() <= kWholeLayoutUnits && stock_seen == ours_seen) {
