@@ -159,8 +159,9 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
     layout_.setCacheEnabled(true);
     margin_ = kStretchMargin;
-    reported_cursor_ = -1;
-    EmitCursorChanged();
+    // Nothing is reported from here: the first cursorPositionChanged tells
+    // -1 as the old position, as the stock line edit's does, so that a
+    // listener can tell the first move.
 }
 
 LineEditor::~LineEditor() = default;
@@ -168,8 +169,12 @@ LineEditor::~LineEditor() = default;
 // --- Layout -----------------------------------------------------------------
 
 Qt::LayoutDirection LineEditor::TextDirection() const {
+    // An empty text goes the widget's way, as the stock line edit lays it
+    // out. The input method is not asked: this runs while painting, and
+    // some platforms' input contexts (Wayland without a text-input
+    // protocol) crash when asked then.
     if (text_.isEmpty())
-        return QGuiApplication::inputMethod()->inputDirection();
+        return layoutDirection();
     return direction_.right_to_left ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
@@ -471,6 +476,28 @@ int LineEditor::PositionAtX(int x, bool on_character) {
                                                on_character ? QTextLine::CursorOnCharacter
                                                             : QTextLine::CursorBetweenCharacters);
     return int(std::clamp<qsizetype>(stretch_from_ + at, 0, text_.size()));
+}
+
+int LineEditor::ClickPosition(int x) {
+    if (preedit_.isEmpty())
+        return PositionAtX(x, false);
+    // The click is mapped in the text as shown, with the pre-edit in it, and
+    // the pre-edit is then committed: an input method inserts it at the
+    // cursor, before the place clicked when that lies past it, so the place
+    // is known only in the text that holds the commit. Clamping before the
+    // commit would land a click past the end inside the last word.
+    const int preedit_at = cursor_;
+    const int preedit_length = int(preedit_.size());
+    const QPoint origin = TextOrigin();
+    const qsizetype shown =
+        stretch_from_ + layout_.lineAt(0).xToCursor(x - origin.x(), QTextLine::CursorBetweenCharacters);
+    const qsizetype length = text_.size();
+    CommitPreedit();
+    const qsizetype committed = text_.size() - length;
+    qsizetype at = shown;
+    if (committed > 0 && shown > preedit_at)
+        at = std::max<qsizetype>(preedit_at, shown - preedit_length) + committed;
+    return int(std::clamp<qsizetype>(at, 0, text_.size()));
 }
 
 QRect LineEditor::RectForPosition(int position) {
@@ -1503,15 +1530,17 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
         if (!read_only_)
             del();
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        // A selection moves its cursor end by a word first, and what is then
-        // selected goes, as in the stock line edit: a selection made
-        // backwards from here may shrink to nothing and leave the text.
+        // A selection moves its cursor end by a word first, and then Delete
+        // acts, as in the stock line edit: a selection made backwards from
+        // here may shrink to nothing, and then the character after the
+        // cursor goes.
         if (!read_only_) {
             cursorWordForward(true);
-            if (hasSelectedText())
-                del();
+            del();
         }
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        // The other way the stock line edit removes only a selection: one
+        // made forwards may shrink to nothing and leave the text.
         if (!read_only_) {
             cursorWordBackward(true);
             if (hasSelectedText())
@@ -1701,7 +1730,7 @@ void LineEditor::mousePressEvent(QMouseEvent* event) {
     }
     const bool mark = event->modifiers() & Qt::ShiftModifier;
     const int x = event->position().toPoint().x();
-    const int at = PositionAtX(x, false);
+    const int at = ClickPosition(x);
     if (!mark && drag_enabled_ && event->button() == Qt::LeftButton && InSelection(x)) {
         if (!drag_timer_.isActive())
             drag_timer_.start(QApplication::startDragTime(), this);
@@ -1739,9 +1768,12 @@ void LineEditor::mouseMoveEvent(QMouseEvent* event) {
 void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (MouseToInputMethod(event))
         return;
+    // A press in the selection that never became a drag was a click: it
+    // puts the cursor where it was pressed, as the desktop's other entries
+    // do, so that the next key acts there and not at the selection's end.
     if (event->button() == Qt::LeftButton && drag_timer_.isActive()) {
         drag_timer_.stop();
-        deselect();
+        MoveCursor(PositionAtX(press_point_.x(), false), false);
         return;
     }
     if (QGuiApplication::clipboard()->supportsSelection()) {

@@ -213,6 +213,8 @@ private:
     void UpdateScroll();
     QPoint TextOrigin();
     int PositionAtX(int x, bool on_character);
+    // Where a click at `x` puts the cursor; commits a pending pre-edit.
+    int ClickPosition(int x);
     QRect RectForPosition(int position);
     bool InSelection(int x);
 

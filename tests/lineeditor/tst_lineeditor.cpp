@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -546,6 +547,15 @@ private Q_SLOTS:
     void redoKeepsTheCursorWithinTheText();
     void extremeArguments_data();
     void extremeArguments();
+    void deleteWordOverASelection_data();
+    void deleteWordOverASelection();
+    void firstCursorMove_data();
+    void firstCursorMove();
+    void clickWithAPreeditPending_data();
+    void clickWithAPreeditPending();
+    void clickInASelectionPlacesTheCursor_data();
+    void clickInASelectionPlacesTheCursor();
+    void pressInASelectionStillDragsItOut();
     void pictures_data();
     void pictures();
     void focus_data();
@@ -1216,6 +1226,216 @@ void tst_LineEditor::extremeArguments() {
     without.setCursorPosition(edit.cursorPosition());
     const bool shown = edit.cursorRect() != without.cursorRect();
     QCOMPARE(shown, !expectedPreedit.isEmpty());
+}
+
+// Ctrl+Delete and Ctrl+Backspace over a selection first move its moving end
+// a word on, which may shrink it to nothing. Then Ctrl+Delete deletes as
+// Delete does (the selection, or else the character after the cursor), and
+// Ctrl+Backspace removes only what is still selected.
+void tst_LineEditor::deleteWordOverASelection_data() {
+    AddColumns();
+    const auto select_word = [](QTestEventList& events, Qt::Key away, Qt::Key back) {
+        AddKey(events, away, Qt::ControlModifier, 2);
+        AddKey(events, back, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    QTestEventList events;
+    AddKey(events, Qt::Key_End);
+    AddKey(events, Qt::Key_Left, Qt::NoModifier, 6);
+    AddKey(events, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+    AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+    QTest::newRow("ctrl+delete over a word selected backwards")
+        << QStringLiteral("alpha beta.gamma") << events;
+    for (const Sample& sample : Samples()) {
+        for (Qt::Key deleting : {Qt::Key_Delete, Qt::Key_Backspace}) {
+            const char* key = deleting == Qt::Key_Delete ? "ctrl+delete" : "ctrl+backspace";
+            events.clear();
+            AddKey(events, Qt::Key_Home);
+            select_word(events, Qt::Key_Right, Qt::Key_Left);
+            AddKey(events, deleting, Qt::ControlModifier);
+            AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+            Row(qPrintable(QStringLiteral("%1 over a selection made backwards").arg(key)), sample)
+                << sample.text << events;
+
+            events.clear();
+            AddKey(events, Qt::Key_End);
+            select_word(events, Qt::Key_Left, Qt::Key_Right);
+            AddKey(events, deleting, Qt::ControlModifier);
+            AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+            Row(qPrintable(QStringLiteral("%1 over a selection made forwards").arg(key)), sample)
+                << sample.text << events;
+        }
+    }
+}
+
+void tst_LineEditor::deleteWordOverASelection() { PlayRow(); }
+
+// A listener tells the first move of the cursor by its old position, -1.
+// The pair is made anew for each row, and listened to from the start.
+void tst_LineEditor::firstCursorMove_data() {
+    QTest::addColumn<QTestEventList>("events");
+    QTestEventList events;
+    AddTyping(events, QStringLiteral("a"));
+    QTest::newRow("typing") << events;
+    events.clear();
+    AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("abc")); });
+    QTest::newRow("setText") << events;
+    events.clear();
+    AddCall(events, [](QWidget* w) { OnEither(w, [](auto* e) { e->setCursorPosition(0); }); });
+    QTest::newRow("setCursorPosition") << events;
+    events.clear();
+    AddCall(events, [](QWidget* w) { OnEither(w, [](auto* e) { e->insert(QStringLiteral("xy")); }); });
+    QTest::newRow("insert") << events;
+}
+
+void tst_LineEditor::firstCursorMove() {
+    QFETCH(QTestEventList, events);
+    QLineEdit stock;
+    LineEditor ours;
+    QStringList stock_heard, ours_heard;
+    Listen(&stock, &stock_heard);
+    Listen(&ours, &ours_heard);
+    events.simulate(&stock);
+    events.simulate(&ours);
+    QVERIFY(!stock_heard.isEmpty());
+    QCOMPARE(ours_heard, stock_heard);
+}
+
+namespace {
+
+// Whether asking the input method to commit sends the pre-edit shown, as
+// the desktop's input methods do: true under the committing input method
+// of tests/lineeditor/input_method, false on a bare offscreen platform.
+bool InputMethodCommits() {
+    QLineEdit probe;
+    QInputMethodEvent preedit(QStringLiteral("p"), {});
+    QCoreApplication::sendEvent(&probe, &preedit);
+    QGuiApplication::inputMethod()->commit();
+    return probe.text() == QStringLiteral("p");
+}
+
+} // namespace
+
+// A click outside a pending pre-edit: the input method commits it before
+// the cursor moves, and the cursor lands where the click was in the text
+// that then holds the commit, also past the end of the text.
+void tst_LineEditor::clickWithAPreeditPending_data() {
+    AddColumns();
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    const auto preedit = [&underline](QTestEventList& events, const QString& text) {
+        AddInputMethod(events, text, QString(), 0, 0,
+                       {QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, int(text.size()), underline)});
+    };
+    QTestEventList events;
+    AddKey(events, Qt::Key_Home);
+    preedit(events, QStringLiteral("\uD55C"));
+    AddClick(events, 230);
+    preedit(events, QStringLiteral("\uD55C"));
+    AddInputMethod(events, QString(), QStringLiteral("\uD55C"));
+    QTest::newRow("hangul at the start, click past the end") << QStringLiteral("abc") << events;
+
+    events.clear();
+    AddKey(events, Qt::Key_Home);
+    AddKey(events, Qt::Key_Right, Qt::NoModifier, 2);
+    preedit(events, QStringLiteral("\uD55C\uAE00"));
+    AddClick(events, 230);
+    AddTyping(events, QStringLiteral("z"));
+    QTest::newRow("hangul in the middle, click past the end") << QStringLiteral("abcdef") << events;
+
+    for (const Sample& sample : Samples()) {
+        // In a text that reads right to left the stock line edit maps a
+        // click with a pre-edit shown as if the line ran left to right (a
+        // click at its left end finds offset 0), so whether the click falls
+        // in the pre-edit differs before any commit; that text is left out.
+        if (sample.text.isRightToLeft())
+            continue;
+        for (int x : {2, 40, 230}) {
+            events.clear();
+            AddKey(events, Qt::Key_Home);
+            AddKey(events, Qt::Key_Right, Qt::NoModifier, 3);
+            preedit(events, QStringLiteral("\u4F60\u597D"));
+            AddClick(events, x);
+            AddTyping(events, QStringLiteral("z"));
+            Row(qPrintable(QStringLiteral("click at %1").arg(x)), sample) << sample.text << events;
+        }
+    }
+}
+
+void tst_LineEditor::clickWithAPreeditPending() {
+    if (!InputMethodCommits())
+        QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
+    PlayRow();
+}
+
+// With dragging enabled, as in the window's edit box, a press in the
+// selection waits to see whether it becomes a drag. Released where it was,
+// it was a click, and the cursor goes there: the next Backspace removes the
+// character before the click.
+void tst_LineEditor::clickInASelectionPlacesTheCursor_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("clickedAt");
+    QTest::addColumn<QString>("afterBackspace");
+    QTest::newRow("in a selection at the end") << QStringLiteral("hello zYhc-ere") << 11 << 13
+                                               << QStringLiteral("hello zYhc-ee");
+    QTest::newRow("in all selected") << QStringLiteral("hello zYhc-ere") << 0 << 3 << QStringLiteral("helo zYhc-ere");
+    QTest::newRow("at a selection's start") << QStringLiteral("alpha beta") << 2 << 2 << QStringLiteral("apha beta");
+}
+
+void tst_LineEditor::clickInASelectionPlacesTheCursor() {
+    QFETCH(QString, text);
+    QFETCH(int, selectionStart);
+    QFETCH(int, clickedAt);
+    QFETCH(QString, afterBackspace);
+    LineEditor edit;
+    edit.setDragEnabled(true);
+    edit.setFixedWidth(240);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setText(text);
+    edit.setCursorPosition(clickedAt);
+    const int x = edit.cursorRect().center().x();
+    // The place clicked must lie in the selection, or this is no test of
+    // a press there.
+    QCOMPARE(edit.cursorPositionAt(QPoint(x, edit.height() / 2)), clickedAt);
+    edit.setSelection(selectionStart, int(text.size()) - selectionStart);
+    QVERIFY(edit.hasSelectedText());
+    SendMouse(&edit, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&edit, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!edit.hasSelectedText());
+    QCOMPARE(edit.cursorPosition(), clickedAt);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), afterBackspace);
+}
+
+void tst_LineEditor::pressInASelectionStillDragsItOut() {
+    // A drag on a real display holds the pointer until the real button is
+    // let go, which no test sends; offscreen it ends at once.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("a drag here waits for the real mouse button");
+    LineEditor edit;
+    edit.setDragEnabled(true);
+    edit.setFixedWidth(240);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setText(QStringLiteral("hello world"));
+    edit.setSelection(6, 5);
+    edit.setCursorPosition(8);
+    const int x = edit.cursorRect().center().x();
+    edit.setSelection(6, 5);
+    SendMouse(&edit, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!edit.findChild<QDrag*>());
+    // Moved further than the distance that starts a drag, with the button
+    // held: the selected text leaves as a drag, and stays selected here.
+    const int far = x - QApplication::startDragDistance() - 5;
+    SendMouse(&edit, QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+    const QDrag* drag = edit.findChild<QDrag*>();
+    QVERIFY(drag);
+    QCOMPARE(drag->mimeData()->text(), QStringLiteral("world"));
+    SendMouse(&edit, QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(edit.text(), QStringLiteral("hello world"));
+    QCOMPARE(edit.selectedText(), QStringLiteral("world"));
 }
 
 // Pictures: for texts laid out whole, ours must draw exactly what the stock
