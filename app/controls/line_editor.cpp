@@ -1247,7 +1247,9 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     }
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
         if (a.type == QInputMethodEvent::Selection) {
-            cursor_ = int(std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, text_.size()));
+            // Its end wraps as a 32-bit int, as in the stock line edit.
+            cursor_ = std::clamp(wrapped(static_cast<std::uint32_t>(a.start) + static_cast<std::uint32_t>(a.length)), 0,
+                                 int(text_.size()));
             if (a.length) {
                 selection_start_ = int(std::clamp<qsizetype>(a.start, 0, text_.size()));
                 selection_end_ = cursor_;
