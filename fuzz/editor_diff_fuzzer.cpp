@@ -453,6 +453,17 @@ bool KnownFinding(const Action&, const QLineEdit* stock, bool preedit_on) {
     return false;
 }
 
+bool HasRightToLeft(const QString& text) {
+    for (QChar c : text)
+        switch (c.direction()) {
+        case QChar::DirR: case QChar::DirAL: case QChar::DirRLE: case QChar::DirRLO: case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
 QWidget* g_window = nullptr;
 
 class Session {
@@ -571,7 +582,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool press_in_selection = false;
         if (drag_out && (a.kind == Action::Press || a.kind == Action::Click || a.kind == Action::DoubleClick) &&
             !(a.modifiers & Qt::ShiftModifier) && ours->hasSelectedText() && !pressed[1]) {
-            const int at = ours->offsetAt(QPoint(a.a, ours->height() / 2));
+            // Ours tells a press in the selection by the character under it,
+            // and a press beyond the box's edge by the one at that edge.
+            const int x = std::clamp(a.a, 3, ours->width() - 4);
+            const int at = ours->offsetAt(QPoint(x, ours->height() / 2));
             press_in_selection = at >= ours->selectionStart() && at < ours->selectionStart() + ours->selectionLength();
         }
 
@@ -580,8 +594,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // start near INT_MAX). Ours starts at the end instead; it alone
         // takes the commit, must gain no more than the commit string, and
         // the session ends.
-        if (a.kind == Action::Commit && !a.text.isEmpty() &&
-            qint64(stock->cursorPosition()) + a.a > qint64(stock->text().size())) {
+        // (A selection goes first, and the start counts from where it was.)
+        const qint64 left = stock->text().size() - stock->selectionLength();
+        const qint64 from = stock->hasSelectedText() ? stock->selectionStart() : stock->cursorPosition();
+        if (a.kind == Action::Commit && !a.text.isEmpty() && from + a.a > left) {
             const qsizetype before = ours->text().size();
             Apply(ours, a, &pressed[1]);
             if (ours->text().size() > before + a.text.size() || ours->cursorPosition() > ours->text().size())
@@ -705,12 +721,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!long_text && stock->text().size() <= kWholeLayoutUnits && stock_seen == ours_seen) {
             stock_seen << Scroll(stock, preedit_on);
             ours_seen << Scroll(ours, preedit_on);
-            // Found and reported, not mended yet: where a text read from
-            // right to left shows, and a pre-edit shows, in a box scrolled
-            // or aligned otherwise than the stock line edit's.
-            if (stock_seen != ours_seen && (stock->text().isRightToLeft() || preedit_on))
+            // Found and reported, not mended yet: a text with a run read
+            // from right to left, and a pre-edit, show in a box scrolled or
+            // aligned otherwise than the stock line edit's (after Ctrl+X in
+            // a narrow box, for one). Such a session ends here.
+            if (stock_seen != ours_seen && (HasRightToLeft(stock->text()) || preedit_on))
                 return 0;
         }
+        // A refused replacement leaves the stock line edit a selection of its
+        // range, which the commit may bring inside the text; ours keeps none.
+        // The session ends where the text and the cursor agree.
+        if (stock_seen != ours_seen && refused_replacement && stock->text() == ours->text() &&
+            stock->cursorPosition() == ours->cursorPosition())
+            return 0;
         if (stock_seen != ours_seen) {
             if (!kWordDeleteOverBackwardSelection && a.kind == Action::Key && a.key == Qt::Key_Delete &&
                 a.modifiers == Qt::ControlModifier && was_backward_selection)
