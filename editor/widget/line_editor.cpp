@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -175,12 +176,13 @@ void LineEditor::setCursorPosition(int position) {
 }
 
 void LineEditor::setSelection(int start, int length) {
-    CommitPreedit();
+    // A start outside the text changes nothing, not even a pre-edit shown.
     if (start < 0 || start > model_.size())
         return;
+    CommitPreedit();
     const int cursor = model_.cursor();
     if (length > 0) {
-        if (start == model_.selectionStart() && start + length == model_.selectionEnd() &&
+        if (start == model_.selectionStart() && qsizetype(start) + length == model_.selectionEnd() &&
             cursor == model_.selectionEnd())
             return;
         model_.SetSelection(start, int(std::min<qsizetype>(qsizetype(start) + length, model_.size())));
@@ -567,11 +569,21 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (getting_input)
         RemoveSelected();
 
+    // An input method may send any ints: the sums wrap as 32-bit ones, as
+    // the stock line edit's do.
+    const auto wrapped = [](std::uint32_t n) { return static_cast<int>(n); };
+    const std::uint32_t start = static_cast<std::uint32_t>(event->replacementStart());
     int c = model_.cursor();
     if (event->replacementStart() <= 0)
-        c += int(event->commitString().size()) - std::min(-event->replacementStart(), event->replacementLength());
-    model_.SetCursor(std::max(0, model_.cursor() + event->replacementStart()));
-    if (event->replacementLength()) {
+        c = wrapped(static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(event->commitString().size()) -
+                    static_cast<std::uint32_t>(std::min(wrapped(0u - start), event->replacementLength())));
+    // A replacement beyond either end starts at that end: the stock line
+    // edit would pad the text with spaces up to a start past its end.
+    model_.SetCursor(std::clamp(wrapped(static_cast<std::uint32_t>(model_.cursor()) + start), 0, int(model_.size())));
+    // A replacement running past the text's end is refused whole, as the
+    // stock line edit refuses it: removing up to the end would take text the
+    // input method never saw.
+    if (event->replacementLength() && qsizetype(model_.cursor()) + event->replacementLength() <= model_.size()) {
         model_.SetSelection(model_.cursor(), int(std::min<qsizetype>(qsizetype(model_.cursor()) +
                                                                          event->replacementLength(),
                                                                      model_.size())));
@@ -585,7 +597,10 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     }
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
         if (a.type == QInputMethodEvent::Selection) {
-            const int cursor = int(std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, model_.size()));
+            // Its end wraps as a 32-bit int, as in the stock line edit.
+            const int cursor = std::clamp(
+                wrapped(static_cast<std::uint32_t>(a.start) + static_cast<std::uint32_t>(a.length)), 0,
+                int(model_.size()));
             model_.SetCursor(cursor);
             if (a.length) {
                 const int start = int(std::clamp<qsizetype>(a.start, 0, model_.size()));

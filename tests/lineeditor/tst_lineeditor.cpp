@@ -545,6 +545,8 @@ private Q_SLOTS:
     void undoRedo_data();
     void undoRedo();
     void redoKeepsTheCursorWithinTheText();
+    void extremeArguments_data();
+    void extremeArguments();
     void deleteWordOverASelection_data();
     void deleteWordOverASelection();
     void firstCursorMove_data();
@@ -1149,6 +1151,85 @@ void tst_LineEditor::redoKeepsTheCursorWithinTheText() {
     QTest::keyClicks(&edit, QStringLiteral("y"));
     QCOMPARE(edit.text(), QStringLiteral("aby"));
     QCOMPARE(edit.cursorPosition(), 3);
+}
+
+// Ints from either end of their range, where the stock line edit's own sums
+// overflow: an input method's replacement starting or running past the
+// text's ends, and a selection whose end lies beyond the largest int. Ours
+// keeps to the text, wraps as 32-bit ints do, and refuses what lies past
+// its end; found by fuzzing (the sanitizer build checks the arithmetic).
+void tst_LineEditor::extremeArguments_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<bool>("inputMethod"); // else setSelection(from, length), twice
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedCursor");
+    QTest::addColumn<int>("expectedSelectionStart");
+    QTest::addColumn<QString>("expectedPreedit");
+    QTest::newRow("replacing from INT_MIN") << QStringLiteral("abc") << 2 << true << QString() << QStringLiteral("x")
+                                            << INT_MIN << 1 << QStringLiteral("xbc") << 1 << -1 << QString();
+    QTest::newRow("replacing from INT_MIN, nothing") << QStringLiteral("abc") << 2 << true << QString() << QString()
+                                                     << INT_MIN << 0 << QStringLiteral("abc") << 0 << -1 << QString();
+    // The cursor plus INT_MAX wraps below zero, and so to the start.
+    QTest::newRow("committing from INT_MAX") << QStringLiteral("abc") << 1 << true << QString() << QStringLiteral("x")
+                                             << INT_MAX << 0 << QStringLiteral("xabc") << 1 << -1 << QString();
+    QTest::newRow("committing past the end") << QStringLiteral("abc") << 3 << true << QString() << QStringLiteral("x")
+                                             << 5 << 0 << QStringLiteral("abcx") << 4 << -1 << QString();
+    QTest::newRow("replacing past the end") << QStringLiteral("abc") << 1 << true << QString() << QStringLiteral("x")
+                                            << 0 << INT_MAX << QStringLiteral("axbc") << 2 << -1 << QString();
+    QTest::newRow("replacing up to the end") << QStringLiteral("abc") << 1 << true << QString() << QStringLiteral("x")
+                                             << 0 << 2 << QStringLiteral("ax") << 2 << -1 << QString();
+    QTest::newRow("selecting to past INT_MAX") << QStringLiteral("ab") << 0 << false << QString() << QString() << 1
+                                               << INT_MAX << QStringLiteral("ab") << 2 << 1 << QString();
+    QTest::newRow("selecting from INT_MAX") << QStringLiteral("ab") << 0 << false << QString() << QString() << INT_MAX
+                                            << INT_MAX << QStringLiteral("ab") << 0 << -1 << QString();
+    QTest::newRow("selecting from before the text under a pre-edit")
+        << QStringLiteral("ab") << 1 << false << QStringLiteral("p") << QString() << -1 << 2 << QStringLiteral("ab")
+        << 1 << -1 << QStringLiteral("p");
+    QTest::newRow("selecting from past the text under a pre-edit")
+        << QStringLiteral("ab") << 1 << false << QStringLiteral("p") << QString() << 3 << -2 << QStringLiteral("ab")
+        << 1 << -1 << QStringLiteral("p");
+}
+
+void tst_LineEditor::extremeArguments() {
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(bool, inputMethod);
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    LineEditor edit;
+    edit.setText(text);
+    edit.setCursorPosition(cursor);
+    if (!preedit.isEmpty()) {
+        QInputMethodEvent event(preedit, {});
+        QCoreApplication::sendEvent(&edit, &event);
+    }
+    if (inputMethod) {
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(commit, from, length);
+        QCoreApplication::sendEvent(&edit, &event);
+    } else {
+        edit.setSelection(from, length);
+        edit.setSelection(from, length);
+    }
+    QTEST(edit.text(), "expectedText");
+    QTEST(edit.cursorPosition(), "expectedCursor");
+    QTEST(edit.selectionStart(), "expectedSelectionStart");
+    // A pre-edit still shown is what the input method is told surrounds
+    // nothing new: the text is as it was, and the pre-edit still counts in
+    // where the cursor shows.
+    QFETCH(QString, expectedPreedit);
+    LineEditor without;
+    without.setText(edit.text());
+    without.setCursorPosition(edit.cursorPosition());
+    const bool shown = edit.cursorRect() != without.cursorRect();
+    QCOMPARE(shown, !expectedPreedit.isEmpty());
 }
 
 // Ctrl+Delete and Ctrl+Backspace over a selection first move its moving end
