@@ -11,7 +11,31 @@ using Type = UndoHistory::Type;
 
 bool IsBefore(Type a, Type b) { return static_cast<int>(a) < static_cast<int>(b); }
 
+// The heap a string's characters take: their buffer with its header and
+// spare room; none for characters the program's own literals hold.
+qsizetype BufferBytes(const QString& chars) {
+    if (chars.capacity() == 0)
+        return 0;
+    return qsizetype(sizeof(QArrayData)) + chars.capacity() * qsizetype(sizeof(QChar));
+}
+
 } // namespace
+
+qsizetype UndoHistory::Command::Bytes() const { return qsizetype(sizeof(Command)) + BufferBytes(chars); }
+
+qsizetype UndoHistory::MemoryBytes() const {
+    qsizetype bytes = qsizetype(commands_.capacity() * sizeof(Command));
+    for (const Command& command : commands_)
+        bytes += BufferBytes(command.chars);
+    return bytes;
+}
+
+qsizetype UndoHistory::units() const {
+    qsizetype units = 0;
+    for (const Command& command : commands_)
+        units += command.chars.size();
+    return units;
+}
 
 int UndoHistory::Command::Step() const {
     switch (type) {
@@ -27,31 +51,46 @@ int UndoHistory::Command::Step() const {
 void UndoHistory::Clear() {
     commands_.clear();
     state_ = 0;
-    units_ = 0;
+    bytes_ = 0;
+}
+
+void UndoHistory::DropRedoSteps() {
+    // What could have been redone is gone, and no longer counted.
+    for (auto redo = commands_.begin() + state_; redo != commands_.end(); ++redo)
+        bytes_ -= redo->Bytes();
+    commands_.erase(commands_.begin() + state_, commands_.end());
+}
+
+void UndoHistory::AppendToLast(QStringView chars) {
+    Command& last = commands_.back();
+    bytes_ -= last.Bytes();
+    last.chars.append(chars);
+    bytes_ += last.Bytes();
 }
 
 void UndoHistory::Add(Command command, const Caret& caret) {
-    commands_.erase(commands_.begin() + state_, commands_.end());
+    DropRedoSteps();
     // The stock line edit records an insertion with the cursor already past
     // its first character, and so the step's start, where a redo leaves the
     // cursor, is there.
-    if (separator_ && state_ > 0 && commands_[state_ - 1].type != Type::Separator)
+    if (separator_ && state_ > 0 && commands_[state_ - 1].type != Type::Separator) {
         commands_.push_back(Command{Type::Separator, command.type == Type::Insert ? command.pos + 1 : caret.cursor,
                                     caret.selection_start, caret.selection_end, {}});
+        bytes_ += commands_.back().Bytes();
+    }
     separator_ = false;
     // A command that continues the last run joins it.
     if (!commands_.empty() && command.Count() == 1) {
         Command& last = commands_.back();
         if (last.type == command.type && last.Count() > 0 && last.selection_start == command.selection_start &&
             last.selection_end == command.selection_end && command.pos == last.LastPos() + last.Step()) {
-            last.chars.append(command.chars);
-            ++units_;
+            AppendToLast(command.chars);
             state_ = int(commands_.size());
             Trim();
             return;
         }
     }
-    units_ += command.chars.size();
+    bytes_ += command.Bytes();
     commands_.push_back(std::move(command));
     state_ = int(commands_.size());
     Trim();
@@ -61,10 +100,9 @@ void UndoHistory::AddInsert(int at, QStringView text, const Caret& caret) {
     Add(Command{Type::Insert, at, -1, -1, text.left(1).toString()}, caret);
     if (text.size() <= 1)
         return;
-    Command& last = commands_.back();
+    const Command& last = commands_.back();
     if (last.type == Type::Insert && last.LastPos() == at) {
-        last.chars.append(text.mid(1));
-        units_ += text.size() - 1;
+        AppendToLast(text.mid(1));
         Trim();
     }
 }
@@ -72,15 +110,15 @@ void UndoHistory::AddInsert(int at, QStringView text, const Caret& caret) {
 void UndoHistory::Trim() {
     // Forget the oldest steps, never the one being made: that starts at the
     // last separator.
-    if (units_ <= kBudget)
+    if (bytes_ <= kBudgetBytes)
         return;
     qsizetype last_step = state_ - 1;
     while (last_step > 0 && commands_[last_step].type != Type::Separator)
         --last_step;
     qsizetype drop = 0;
-    qsizetype units = units_;
-    while (units > kBudget && drop < last_step) {
-        units -= commands_[drop].chars.size();
+    qsizetype bytes = bytes_;
+    while (bytes > kTrimmedBytes && drop < last_step) {
+        bytes -= commands_[drop].Bytes();
         ++drop;
     }
     if (drop == 0)
@@ -88,13 +126,15 @@ void UndoHistory::Trim() {
     // Forget whole steps: up to the next separator, and that too, since a
     // history never starts with one.
     while (drop < last_step && commands_[drop].type != Type::Separator) {
-        units -= commands_[drop].chars.size();
+        bytes -= commands_[drop].Bytes();
         ++drop;
     }
-    while (drop < state_ - 1 && commands_[drop].type == Type::Separator)
+    while (drop < state_ - 1 && commands_[drop].type == Type::Separator) {
+        bytes -= commands_[drop].Bytes();
         ++drop;
+    }
     commands_.erase(commands_.begin(), commands_.begin() + drop);
-    units_ = units;
+    bytes_ = bytes;
     state_ -= int(drop);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The undo history: edits kept as runs of text rather than an entry per
-// character, within a budget of code units, and taken back or done again
-// step by step.
+// character, within a budget of memory, and taken back or done again step
+// by step.
 
 #include <QString>
 #include <QStringView>
@@ -30,8 +30,15 @@ protected:
 
 class UndoHistory {
 public:
-    // About a million code units of text kept.
+    // About as much memory as a million code units of text take, counting
+    // each entry's own record as well as its characters, so that a million
+    // one-character steps are trimmed as a million characters in one step
+    // are. Once over it, the oldest steps are forgotten down to fifteen
+    // sixteenths of it, so that the entries left are moved up once in many
+    // edits, not at each.
     static constexpr qsizetype kBudget = qsizetype(1) << 20;
+    static constexpr qsizetype kBudgetBytes = kBudget * qsizetype(sizeof(QChar));
+    static constexpr qsizetype kTrimmedBytes = kBudgetBytes - kBudgetBytes / 16;
 
     // One entry: a run of single-character commands of one kind, each at
     // the position after the last (insertions), before it (backspaces,
@@ -46,6 +53,9 @@ public:
         int Step() const;
         int Count() const { return int(chars.size()); }
         int LastPos() const { return pos + Step() * (Count() - 1); }
+        // What the entry takes, as the budget counts it: its own record and
+        // its characters' buffer.
+        qsizetype Bytes() const;
     };
 
     // Records a command made with the cursor and selection at `caret`; a
@@ -65,11 +75,18 @@ public:
     void Undo(UndoTarget& target, Caret& caret);
     void Redo(UndoTarget& target, Caret& caret);
 
+    // What the budget counts: the sum of the entries' Bytes().
+    qsizetype bytes() const { return bytes_; }
+    // The heap the history holds: its array of entries, spare room
+    // included, and each entry's characters' buffer.
+    qsizetype MemoryBytes() const;
     // The code units of text the history holds, and its entries; for tests.
-    qsizetype units() const { return units_; }
+    qsizetype units() const;
     const std::vector<Command>& commands() const { return commands_; }
 
 private:
+    void AppendToLast(QStringView chars);
+    void DropRedoSteps();
     // Forgets the oldest steps while over the budget, never the one being
     // made.
     void Trim();
@@ -78,7 +95,7 @@ private:
     // The place of the present state among the commands.
     int state_ = 0;
     bool separator_ = false;
-    qsizetype units_ = 0;
+    qsizetype bytes_ = 0;
 };
 
 } // namespace quendle::ui

@@ -43,7 +43,8 @@ class LineEditor : public QWidget, private UndoTarget, private LineLayoutHost {
     Q_PROPERTY(bool redoAvailable READ isRedoAvailable)
 
 public:
-    // The undo history's budget: about a million code units of text kept.
+    // The undo history's budget, in code units: it keeps about as much
+    // memory as a million of them take, entries' own records included.
     static constexpr qsizetype kUndoBudget = UndoHistory::kBudget;
 
     explicit LineEditor(QWidget* parent = nullptr);
@@ -119,6 +120,8 @@ public:
     // The stretch of the text that is laid out now, in code units; for tests.
     qsizetype LaidOutFrom() const { return layout_.LaidOutFrom(); }
     qsizetype LaidOutLength() const { return layout_.LaidOutLength(); }
+    // The heap the undo history holds; for tests.
+    qsizetype HistoryBytes() const { return history_.MemoryBytes(); }
 
 Q_SIGNALS:
     void textChanged(const QString& text);

@@ -190,7 +190,7 @@ private Q_SLOTS:
 
     // Over the budget the oldest steps go, whole, and never the latest:
     // the text is still the one before the latest step after one undo, and
-    // the history's count of units is the sum of its entries'.
+    // the history's count of bytes is the sum of its entries'.
     void historyKeepsToItsBudget_data() {
         QTest::addColumn<int>("piece");
         QTest::addColumn<int>("steps");
@@ -205,22 +205,33 @@ private Q_SLOTS:
         UndoHistory history;
         ModelTarget target(&model);
         QString before;
+        qsizetype kept_units = 0;
         for (int step = 0; step < steps; ++step) {
             history.Separate();
             before = model.text();
             const QString text(piece, QChar(u'a' + step % 26));
             history.AddInsert(int(model.size()), text, Caret{int(model.size()), 0, 0});
             model.Replace(model.size(), 0, text);
-            qsizetype units = 0;
+            qsizetype bytes = 0;
             for (const UndoHistory::Command& command : history.commands())
-                units += command.chars.size();
-            QCOMPARE(history.units(), units);
-            QVERIFY2(history.units() <= std::max<qsizetype>(UndoHistory::kBudget, piece),
-                     qPrintable(QString::number(history.units())));
-            // and no step goes that the budget had room for
-            const qsizetype added = qsizetype(piece) * (step + 1);
-            QVERIFY2(history.units() == added || history.units() + piece > UndoHistory::kBudget,
-                     qPrintable(QString::number(history.units())));
+                bytes += command.Bytes();
+            QCOMPARE(history.bytes(), bytes);
+            // A step is its insertion and, after the first, the separator
+            // before it.
+            const qsizetype step_bytes = history.commands().back().Bytes() +
+                                         (step > 0 ? qsizetype(sizeof(UndoHistory::Command)) : 0);
+            QVERIFY2(history.bytes() <= std::max(UndoHistory::kBudgetBytes, step_bytes),
+                     qPrintable(QString::number(history.bytes())));
+            // and when something went, what is left is within the trimmed
+            // bound, with no step more gone than it needed
+            const bool trimmed = history.units() < kept_units + piece;
+            kept_units = history.units();
+            if (trimmed) {
+                QVERIFY2(history.bytes() <= std::max(UndoHistory::kTrimmedBytes, step_bytes),
+                         qPrintable(QString::number(history.bytes())));
+                QVERIFY2(history.bytes() + step_bytes > UndoHistory::kTrimmedBytes,
+                         qPrintable(QString::number(history.bytes())));
+            }
             QVERIFY(history.commands().front().type != UndoHistory::Type::Separator);
         }
         Caret caret;
@@ -231,7 +242,7 @@ private Q_SLOTS:
             history.Undo(target, caret);
             ++undone;
         }
-        QVERIFY(undone < steps || qsizetype(piece) * steps <= UndoHistory::kBudget);
+        QVERIFY(undone < steps || qsizetype(piece) * steps * qsizetype(sizeof(QChar)) <= UndoHistory::kBudgetBytes);
         QCOMPARE(model.size() % piece, 0);
     }
 
