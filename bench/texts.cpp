@@ -1,25 +1,16 @@
 #include "texts.h"
 
-#include <cstdint>
+#include "common/random.h"
 
 namespace quendle::bench {
 
 namespace {
 
-// A small deterministic generator (xorshift), so that every run types into
-// the same text.
-class Random {
+// The tests' seeded generator, always from the same seed, so that every run
+// types into the same text.
+class Random : public quendle::tests::Random {
 public:
-    std::uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    int Below(int n) { return int(Next() % std::uint32_t(n)); }
-
-private:
-    std::uint32_t state_ = 2463534242u;
+    Random() : quendle::tests::Random(2463534242u) {}
 };
 
 void AppendLetters(QString& out, int n, Random& random, char16_t first, int span) {

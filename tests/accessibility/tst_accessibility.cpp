@@ -13,34 +13,28 @@
 #include <limits>
 #include <utility>
 
-#include "Unit1.h"
+#include "common/window.h"
 #include "controls/accessibility.h"
 
 using quendle::ui::TSpinEdit;
 
-class AccessibilityTest : public QObject {
+class tst_Accessibility : public QObject {
     Q_OBJECT
 
 private:
-    TForm1* form = nullptr;
+    quendle::tests::MainWindow form;
 
-    QWidget* Control(const QString& name) const {
-        return name == form->objectName() ? form : form->findChild<QWidget*>(name);
-    }
+    QWidget* Control(const QString& name) const { return form.Control(name); }
     static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
     TSpinEdit* Field(const QString& name) const { return qobject_cast<TSpinEdit*>(Control(name)); }
 
 private Q_SLOTS:
     void initTestCase() { quendle::ui::InstallAccessibility(); }
     void init() {
-        form = new TForm1;
-        Form1 = form;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(form.Open());
     }
     void cleanup() {
-        delete form;
-        form = Form1 = nullptr;
+        form.Close();
     }
 
     void rolesAndNames_data() {
@@ -364,5 +358,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AccessibilityTest)
+QTEST_MAIN(tst_Accessibility)
 #include "tst_accessibility.moc"

@@ -3,11 +3,11 @@
 // the texts it went through, the stretch's edges against the boundary
 // finder, and the recount after a change against a whole count.
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <vector>
 
+#include "common/graphemes_oracle.h"
 #include "editor/core/boundaries.h"
 #include "editor/core/direction.h"
 #include "editor/core/graphemes.h"
@@ -51,14 +51,6 @@ void AddAlphabetRows(std::initializer_list<const char*> names) {
             QTest::addRow("%s-%u", name, seed) << QString::fromLatin1(name) << seed;
 }
 
-std::vector<qsizetype> GraphemeBoundaries(const QString& text) {
-    std::vector<qsizetype> at{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
-        at.push_back(b);
-    return at;
-}
-
 // Applies what the history takes back or does again to a text model.
 struct ModelTarget : UndoTarget {
     TextModel* model;
@@ -75,7 +67,7 @@ QString Reversed(QStringView s) {
 
 } // namespace
 
-class EditorCoreTest : public QObject {
+class tst_EditorCore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -254,7 +246,7 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         const QString text = RandomText(random, Alphabet(alphabet), 120);
-        const std::vector<qsizetype> boundaries = GraphemeBoundaries(text);
+        const std::vector<qsizetype> boundaries = quendle::tests::ClusterBoundaries(text);
         auto is_boundary = [&](qsizetype at) {
             return std::binary_search(boundaries.begin(), boundaries.end(), at);
         };
@@ -335,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(EditorCoreTest)
+QTEST_GUILESS_MAIN(tst_EditorCore)
 #include "tst_editorcore.moc"

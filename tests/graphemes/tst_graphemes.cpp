@@ -1,29 +1,15 @@
 // Characters as the user sees them, checked against Qt's boundary finder.
-#include <QTextBoundaryFinder>
 #include <QtTest>
 
+#include "common/graphemes_oracle.h"
 #include "editor/core/graphemes.h"
 
 using quendle::TPiece;
 using quendle::ui::GraphemeCount;
 using quendle::ui::GraphemeSlice;
+using quendle::tests::Clusters;
 
-namespace {
-
-QStringList Clusters(const QString& text) {
-    QStringList clusters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype from = 0;
-    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
-        clusters << text.mid(from, at - from);
-        from = at;
-    }
-    return clusters;
-}
-
-} // namespace
-
-class GraphemesTest : public QObject {
+class tst_Graphemes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,5 +66,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(GraphemesTest)
+QTEST_GUILESS_MAIN(tst_Graphemes)
 #include "tst_graphemes.moc"

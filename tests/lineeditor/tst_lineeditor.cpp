@@ -20,12 +20,16 @@
 #include <functional>
 #include <memory>
 
+#include "common/escaping.h"
+#include "common/missing_glyphs.h"
+#include "common/typing.h"
 #include "controls/accessibility.h"
 #include "editor/core/graphemes.h"
 #include "editor/widget/line_editor.h"
-#include "shared/missing_glyphs.h"
 
+using quendle::tests::Escaped;
 using quendle::tests::MissingGlyphs;
+using quendle::tests::TypeAsText;
 using quendle::ui::LineEditor;
 
 namespace {
@@ -82,7 +86,7 @@ void AddTyping(QTestEventList& events, const QString& text) {
     for (char32_t c : text.toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
         Add(events, [one](QWidget* w) {
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, one, Qt::NoModifier);
+            TypeAsText(w, one);
             return QString();
         });
     }
@@ -351,13 +355,6 @@ QStringList State(Edit* e) {
         QStringLiteral("isUndoAvailable %1").arg(e->isUndoAvailable()),
         QStringLiteral("isRedoAvailable %1").arg(e->isRedoAvailable()),
     };
-}
-
-QString Escaped(const QString& text) {
-    QString shown;
-    for (QChar c : text)
-        shown += c.unicode() < 0x7F ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    return shown;
 }
 
 // The signals a program hears from the field, with what they carry.
@@ -1774,7 +1771,7 @@ void tst_LineEditor::longTextScroll() {
     keys(Qt::Key_Right, Qt::ShiftModifier, 20);
     for (char32_t c : text.left(3).toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
-        steps.append([one](QWidget* w) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, one, Qt::NoModifier); });
+        steps.append([one](QWidget* w) { TypeAsText(w, one); });
     }
     keys(Qt::Key_Backspace, Qt::ControlModifier, 2);
     keys(Qt::Key_Z, Qt::ControlModifier, 3);

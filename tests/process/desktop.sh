@@ -35,15 +35,13 @@ viewable_windows() {
   done
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../common/x_server.sh"
+
 # A private X server on a free display, and a window manager on it, ready.
-# -noreset: an X server resets itself whenever its last client leaves, and
-# refuses connections while it does. The readiness probe below is often that
-# last client, and the window manager, connecting just then, would give up.
 start_desktop() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  wait_until 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  export DISPLAY=:$(cat "$work/display")
+  start_x_server "$work" || { pids+=("$x_server_pid"); echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  pids+=("$x_server_pid")
+  export DISPLAY=$x_display
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   wait_until 300 window_manager_ready || {

@@ -35,7 +35,7 @@ const std::array kDisplays = {
 
 } // namespace
 
-class ScalingTest : public QObject {
+class tst_Scaling : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -81,5 +81,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ScalingTest)
+QTEST_MAIN(tst_Scaling)
 #include "tst_scaling.moc"

@@ -6,14 +6,14 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "Unit1.h"
+#include "common/window.h"
 #include "controls/translations.h"
 
-class TranslationsTest : public QObject {
+class tst_Translations : public QObject {
     Q_OBJECT
 
 private:
-    TForm1* form = nullptr;
+    quendle::tests::MainWindow form;
 
     // The words of the context menu `control` opens, without the marks of
     // their access keys and shortcuts.
@@ -41,17 +41,13 @@ private Q_SLOTS:
         quendle::ui::InstallTranslations(QLocale::system());
     }
     void init() {
-        form = new TForm1;
-        Form1 = form;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(form.Open());
         // Enabled fields, which take a context menu.
         form->edt1->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(form->edt1, "Hallo");
     }
     void cleanup() {
-        delete form;
-        form = Form1 = nullptr;
+        form.Close();
     }
 
     void lineEditMenus_data() {
@@ -62,7 +58,7 @@ private Q_SLOTS:
     }
     void lineEditMenus() {
         QFETCH(QString, control);
-        QWidget* w = form->findChild<QWidget*>(control);
+        QWidget* w = form.Control(control);
         QVERIFY(w);
         QCOMPARE(MenuOf(w), (QStringList{QStringLiteral("Rückgängig"), QStringLiteral("Wiederherstellen"),
                                          QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
@@ -82,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TranslationsTest)
+QTEST_MAIN(tst_Translations)
 #include "tst_translations.moc"

@@ -9,7 +9,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "Unit1.h"
+#include "common/window.h"
 
 namespace {
 
@@ -85,21 +85,18 @@ const Description& Stored() {
 
 } // namespace
 
-class DescriptionTest : public QObject {
+class tst_Description : public QObject {
     Q_OBJECT
 
 private:
-    TForm1* form = nullptr;
+    quendle::tests::MainWindow form;
 
-    QObject* Named(const QString& name) const {
-        return name == form->objectName() ? form : form->findChild<QObject*>(name);
-    }
+    QObject* Named(const QString& name) const { return form.Control<QObject>(name); }
 
 private Q_SLOTS:
-    void initTestCase() { form = new TForm1; }
+    void initTestCase() { QVERIFY(form.Open(false)); }
     void cleanupTestCase() {
-        delete form;
-        form = nullptr;
+        form.Close();
     }
 
     void widgetsAreOfTheirClass_data() {
@@ -188,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(DescriptionTest)
+QTEST_MAIN(tst_Description)
 #include "tst_description.moc"

@@ -7,17 +7,17 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "Unit1.h"
+#include "common/window.h"
 #include "controls/beep.h"
 
 using quendle::ui::TSpinEdit;
 using quendle::ui::TTimerSpeedButton;
 
-class WindowTest : public QObject {
+class tst_Window : public QObject {
     Q_OBJECT
 
 private:
-    TForm1* form = nullptr;
+    quendle::tests::MainWindow form;
     int beeps = 0;
 
     QWidget* Focused() const { return QApplication::focusWidget(); }
@@ -31,22 +31,16 @@ private:
     TTimerSpeedButton* Arrow(TSpinEdit* field, bool up) const {
         return up ? field->Button()->UpButton() : field->Button()->DownButton();
     }
-    static QWidget* Named(QWidget* root, const QString& name) {
-        return name == root->objectName() ? root : root->findChild<QWidget*>(name);
-    }
+    static QWidget* Named(QWidget* root, const QString& name) { return quendle::tests::Control(root, name); }
 
 private Q_SLOTS:
     void init() {
         beeps = 0;
         quendle::ui::SetBeepHandler([this] { ++beeps; });
-        form = new TForm1;
-        Form1 = form;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(form.Open());
     }
     void cleanup() {
-        delete form;
-        form = Form1 = nullptr;
+        form.Close();
         quendle::ui::SetBeepHandler({});
     }
 
@@ -712,5 +706,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(WindowTest)
+QTEST_MAIN(tst_Window)
 #include "tst_window.moc"

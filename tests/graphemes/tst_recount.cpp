@@ -3,13 +3,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "common/graphemes_oracle.h"
+#include "common/random.h"
 #include "controls/edit.h"
 #include "editor/core/graphemes.h"
 
@@ -18,46 +19,17 @@ using quendle::ui::IsPlain;
 using quendle::ui::IsPlainBoundary;
 using quendle::ui::RecountAfterChange;
 using quendle::ui::TEdit;
+using quendle::tests::BoundaryBetween;
+using quendle::tests::Clusters;
+using quendle::tests::Random;
 
 namespace {
 
-// The reference: every boundary the finder reports over the whole text.
-QStringList Clusters(QStringView text) {
-    QStringList clusters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype from = 0;
-    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
-        clusters << text.mid(from, at - from).toString();
-        from = at;
-    }
-    return clusters;
-}
-
+// The reference: the count over the whole text, as the boundary finder
+// gives it.
 qsizetype FullCount(QStringView text) {
-    return Clusters(text).size();
+    return quendle::tests::ClusterCount(text);
 }
-
-bool BoundaryBetween(const QString& left, const QString& right) {
-    const QString text = left + right;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(left.size());
-    return finder.isAtBoundary();
-}
-
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    int Below(int n) { return n <= 0 ? 0 : int(Next() % std::uint32_t(n)); }
-
-private:
-    std::uint32_t state_;
-};
 
 // Pieces that exercise every rule that joins code points into one
 // character, and plain letters of several scripts between them.
@@ -106,7 +78,7 @@ struct Probe {
 
 } // namespace
 
-class CountingTest : public QObject {
+class tst_Recount : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -389,5 +361,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CountingTest)
-#include "tst_counting.moc"
+QTEST_MAIN(tst_Recount)
+#include "tst_recount.moc"

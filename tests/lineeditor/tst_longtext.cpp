@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "common/typing.h"
 #include "controls/accessibility.h"
 #include "controls/edit.h"
 
@@ -58,7 +59,7 @@ class Typed : public QTestEvent {
 public:
     explicit Typed(QChar c) : c_(c) {}
     void simulate(QWidget* widget) override {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c_), Qt::NoModifier);
+        quendle::tests::TypeAsText(widget, QString(c_));
     }
     QTestEvent* clone() const override { return new Typed(c_); }
 
@@ -95,7 +96,7 @@ double InkCentre(const QImage& picture, const QRect& inside) {
 
 } // namespace
 
-class tst_Editor : public QObject {
+class tst_LongText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -109,13 +110,13 @@ private Q_SLOTS:
     void screenReadersGetWordsFromTheMiddle();
 };
 
-void tst_Editor::initTestCase() {
+void tst_LongText::initTestCase() {
     // A steady cursor, so that pictures do not depend on the blink.
     QApplication::setCursorFlashTime(0);
     quendle::ui::InstallAccessibility();
 }
 
-void tst_Editor::tenMillionCharactersTakeEdits() {
+void tst_LongText::tenMillionCharactersTakeEdits() {
     auto* box = new TEdit;
     Shown shown(box);
     QString expected = Words(kTenMillion);
@@ -170,7 +171,7 @@ void tst_Editor::tenMillionCharactersTakeEdits() {
     QCOMPARE(box->Length(), expected.size());
 }
 
-void tst_Editor::showsTheEndsAsAWholeLayoutWould() {
+void tst_LongText::showsTheEndsAsAWholeLayoutWould() {
     // The same characters near an end, once in a text of ten million and once
     // as a short text laid out whole, with the cursor at that end.
     const QString text = Words(kTenMillion);
@@ -202,7 +203,7 @@ void tst_Editor::showsTheEndsAsAWholeLayoutWould() {
     QCOMPARE(huge->cursorRect(), head->cursorRect());
 }
 
-void tst_Editor::longTextLooksAsAStockLineEditDrawsIt_data() {
+void tst_LongText::longTextLooksAsAStockLineEditDrawsIt_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTestEventList>("keys");
 
@@ -272,7 +273,7 @@ void tst_Editor::longTextLooksAsAStockLineEditDrawsIt_data() {
     }
 }
 
-void tst_Editor::longTextLooksAsAStockLineEditDrawsIt() {
+void tst_LongText::longTextLooksAsAStockLineEditDrawsIt() {
     QFETCH(QString, text);
     QFETCH(QTestEventList, keys);
     // The same keys in the editor, which lays out only a stretch of this
@@ -344,7 +345,7 @@ void tst_Editor::longTextLooksAsAStockLineEditDrawsIt() {
              qPrintable(QStringLiteral("ink centred at %1 against %2").arg(our_centre).arg(stock_centre)));
 }
 
-void tst_Editor::movingAcrossTheStretchScrollsByOne() {
+void tst_LongText::movingAcrossTheStretchScrollsByOne() {
     // Walking right from the start through far more than one stretch: each
     // step moves the cursor one character and keeps it in the box, and the
     // text scrolls smoothly, never jumping back.
@@ -366,7 +367,7 @@ void tst_Editor::movingAcrossTheStretchScrollsByOne() {
     QVERIFY(box->LaidOutFrom() > 0);
 }
 
-void tst_Editor::wordMovesCrossALongWord() {
+void tst_LongText::wordMovesCrossALongWord() {
     auto* box = new LineEditor;
     Shown shown(box);
     const qsizetype word = 3'000'000;
@@ -383,7 +384,7 @@ void tst_Editor::wordMovesCrossALongWord() {
     QCOMPARE(box->selectionLength(), int(word / 2));
 }
 
-void tst_Editor::screenReadersGetWordsFromTheMiddle() {
+void tst_LongText::screenReadersGetWordsFromTheMiddle() {
     auto* box = new TEdit;
     Shown shown(box);
     QString text = Words(kTenMillion);
@@ -413,5 +414,5 @@ void tst_Editor::screenReadersGetWordsFromTheMiddle() {
     QVERIFY(QRect(box->mapToGlobal(QPoint()), box->size()).intersects(rect));
 }
 
-QTEST_MAIN(tst_Editor)
-#include "tst_editor.moc"
+QTEST_MAIN(tst_LongText)
+#include "tst_longtext.moc"

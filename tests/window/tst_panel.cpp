@@ -3,11 +3,11 @@
 // a full layout of the caption draws.
 #include <QFrame>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QtTest>
 
+#include "common/graphemes_oracle.h"
+#include "common/missing_glyphs.h"
 #include "controls/panel.h"
-#include "shared/missing_glyphs.h"
 
 using quendle::ui::TPanel;
 using quendle::tests::MissingGlyphs;
@@ -48,10 +48,7 @@ QFont PanelFont() {
 // The characters of `unit` over and over until the caption is `widths`
 // times as wide as a panel of `panel_width` pixels, but never wider.
 QString CaptionOfWidth(const QString& unit, double widths, int panel_width) {
-    QStringList characters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, unit);
-    for (qsizetype from = 0, to = finder.toNextBoundary(); to >= 0; from = to, to = finder.toNextBoundary())
-        characters << unit.mid(from, to - from);
+    const QStringList characters = quendle::tests::Clusters(unit);
     const QFontMetricsF metrics(PanelFont());
     const double target = widths * panel_width;
     const auto first = [&](qsizetype count) {
@@ -83,7 +80,7 @@ QImage Picture(QWidget& widget, const QString& caption) {
 
 } // namespace
 
-class PanelTest : public QObject {
+class tst_Panel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -178,5 +175,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PanelTest)
+QTEST_MAIN(tst_Panel)
 #include "tst_panel.moc"
