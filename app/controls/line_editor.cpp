@@ -121,6 +121,18 @@ QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", t
 // (backspaces, removed selections) or the same (deletions).
 enum class CommandType : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
 
+namespace {
+
+// The heap a string's characters take: their buffer with its header and
+// spare room; none for characters the program's own literals hold.
+qsizetype BufferBytes(const QString& chars) {
+    if (chars.capacity() == 0)
+        return 0;
+    return qsizetype(sizeof(QArrayData)) + chars.capacity() * qsizetype(sizeof(QChar));
+}
+
+} // namespace
+
 struct LineEditor::Command {
     CommandType type;
     int pos;  // the first command's position
@@ -139,11 +151,20 @@ struct LineEditor::Command {
     }
     int Count() const { return int(chars.size()); }
     int LastPos() const { return pos + Step() * (Count() - 1); }
+    // What the entry takes, as the history's budget counts it: its own
+    // record and its characters' buffer.
+    qsizetype Bytes() const { return qsizetype(sizeof(Command)) + BufferBytes(chars); }
 };
 
 namespace {
 
 bool IsBefore(CommandType a, CommandType b) { return static_cast<int>(a) < static_cast<int>(b); }
+
+// The undo history's budget in bytes: what a million code units take. Once
+// over it, the oldest steps are forgotten down to fifteen sixteenths of it,
+// so that the entries left are moved up once in many edits, not at each.
+constexpr qsizetype kHistoryBudget = LineEditor::kUndoBudget * qsizetype(sizeof(QChar));
+constexpr qsizetype kHistoryTrimmed = kHistoryBudget - kHistoryBudget / 16;
 
 } // namespace
 
@@ -612,7 +633,7 @@ void LineEditor::SetTextInternal(const QString& text) {
     text_ = text.isNull() ? QStringLiteral("") : text;
     history_.clear();
     undo_state_ = 0;
-    history_units_ = 0;
+    history_bytes_ = 0;
     margin_ = kStretchMargin;
     cursor_ = int(text_.size());
     const bool changed = old != text_;
@@ -724,45 +745,63 @@ bool LineEditor::isRedoAvailable() const { return !read_only_ && undo_state_ < i
 
 // --- Editing ----------------------------------------------------------------
 
+qsizetype LineEditor::HistoryBytes() const {
+    qsizetype bytes = qsizetype(history_.capacity() * sizeof(Command));
+    for (const Command& command : history_)
+        bytes += BufferBytes(command.chars);
+    return bytes;
+}
+
 void LineEditor::AddCommand(Command command) {
+    // What could have been redone is gone, and no longer counted.
+    for (auto redo = history_.begin() + undo_state_; redo != history_.end(); ++redo)
+        history_bytes_ -= redo->Bytes();
     history_.erase(history_.begin() + undo_state_, history_.end());
     // The stock line edit records an insertion with the cursor already past
     // its first character, and so the step's start, where a redo leaves the
     // cursor, is there.
-    if (separator_ && undo_state_ > 0 && history_[undo_state_ - 1].type != CommandType::Separator)
+    if (separator_ && undo_state_ > 0 && history_[undo_state_ - 1].type != CommandType::Separator) {
         history_.push_back(Command{CommandType::Separator, command.type == CommandType::Insert ? command.pos + 1 : cursor_,
                                    selection_start_, selection_end_, {}});
+        history_bytes_ += history_.back().Bytes();
+    }
     separator_ = false;
     // A command that continues the last run joins it.
     if (!history_.empty() && command.Count() == 1) {
         Command& last = history_.back();
         if (last.type == command.type && last.Count() > 0 && last.selection_start == command.selection_start &&
             last.selection_end == command.selection_end && command.pos == last.LastPos() + last.Step()) {
-            last.chars.append(command.chars);
-            ++history_units_;
+            AppendToLast(command.chars);
             undo_state_ = int(history_.size());
             TrimHistory();
             return;
         }
     }
-    history_units_ += command.chars.size();
+    history_bytes_ += command.Bytes();
     history_.push_back(std::move(command));
     undo_state_ = int(history_.size());
     TrimHistory();
 }
 
+void LineEditor::AppendToLast(QStringView chars) {
+    Command& last = history_.back();
+    history_bytes_ -= last.Bytes();
+    last.chars.append(chars);
+    history_bytes_ += last.Bytes();
+}
+
 void LineEditor::TrimHistory() {
     // Forget the oldest steps, never the one being made: that starts at the
     // last separator.
-    if (history_units_ <= kUndoBudget)
+    if (history_bytes_ <= kHistoryBudget)
         return;
     qsizetype last_step = undo_state_ - 1;
     while (last_step > 0 && history_[last_step].type != CommandType::Separator)
         --last_step;
     qsizetype drop = 0;
-    qsizetype units = history_units_;
-    while (units > kUndoBudget && drop < last_step) {
-        units -= history_[drop].chars.size();
+    qsizetype bytes = history_bytes_;
+    while (bytes > kHistoryTrimmed && drop < last_step) {
+        bytes -= history_[drop].Bytes();
         ++drop;
     }
     if (drop == 0)
@@ -770,13 +809,15 @@ void LineEditor::TrimHistory() {
     // Forget whole steps: up to the next separator, and that too, since a
     // history never starts with one.
     while (drop < last_step && history_[drop].type != CommandType::Separator) {
-        units -= history_[drop].chars.size();
+        bytes -= history_[drop].Bytes();
         ++drop;
     }
-    while (drop < undo_state_ - 1 && history_[drop].type == CommandType::Separator)
+    while (drop < undo_state_ - 1 && history_[drop].type == CommandType::Separator) {
+        bytes -= history_[drop].Bytes();
         ++drop;
+    }
     history_.erase(history_.begin(), history_.begin() + drop);
-    history_units_ = units;
+    history_bytes_ = bytes;
     undo_state_ -= int(drop);
 }
 
@@ -802,10 +843,9 @@ void LineEditor::InsertAtCursor(const QString& text) {
         AddCommand(Command{CommandType::Insert, at, -1, -1, text});
     } else {
         AddCommand(Command{CommandType::Insert, at, -1, -1, text.left(1)});
-        Command& last = history_.back();
+        const Command& last = history_.back();
         if (last.type == CommandType::Insert && last.LastPos() == at) {
-            last.chars.append(QStringView(text).mid(1));
-            history_units_ += text.size() - 1;
+            AppendToLast(QStringView(text).mid(1));
             TrimHistory();
         }
     }

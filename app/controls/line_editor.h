@@ -39,7 +39,10 @@ class LineEditor : public QWidget {
     Q_PROPERTY(bool redoAvailable READ isRedoAvailable)
 
 public:
-    // The undo history's budget: about a million code units of text kept.
+    // The undo history's budget, in code units: it keeps about as much
+    // memory as a million of them take, counting each entry's own record
+    // and its characters' buffer, so that a million one-character steps are
+    // trimmed as a million characters in one step are.
     static constexpr qsizetype kUndoBudget = qsizetype(1) << 20;
 
     explicit LineEditor(QWidget* parent = nullptr);
@@ -115,6 +118,9 @@ public:
     // The stretch of the text that is laid out now, in code units; for tests.
     qsizetype LaidOutFrom() const { return stretch_from_; }
     qsizetype LaidOutLength() const { return stretch_text_.size(); }
+    // The bytes the undo history holds: its array of entries, spare room
+    // included, and each entry's characters' buffer; for tests.
+    qsizetype HistoryBytes() const;
 
 Q_SIGNALS:
     void textChanged(const QString& text);
@@ -157,6 +163,7 @@ private:
     // text, records the change for undo and tells screen readers.
     void SetTextInternal(const QString& text);
     void AddCommand(Command command);
+    void AppendToLast(QStringView chars);
     void TrimHistory();
     void Replaced(qsizetype at, const QString& removed, qsizetype inserted);
     void InsertAtCursor(const QString& text);
@@ -235,11 +242,12 @@ private:
     QMargins text_margins_;
 
     // The undo history: a list of runs of commands, the place of the present
-    // state in it, and whether the next edit starts a new step.
+    // state in it, whether the next edit starts a new step, and what its
+    // entries cost, in bytes, as the budget counts them.
     std::vector<Command> history_;
     int undo_state_ = 0;
     bool separator_ = false;
-    qsizetype history_units_ = 0;
+    qsizetype history_bytes_ = 0;
 
     // What listeners were last told.
     int reported_cursor_ = -1;
