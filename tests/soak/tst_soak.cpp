@@ -9,20 +9,25 @@
 // move of the focus); every expected limit, value, flag and caption comes from
 // the model, and the model measures text with Qt's boundary finder.
 //
-// Usage: tst_soak [--events N] [--seed S] [--memory-every N]
+// Usage: tst_soak [--events N] [--seed S] [--memory-every N] [--measure-from N]
 //        (or SOAK_EVENTS, SOAK_SEED)
-// Resident memory is reported after the first 1,000 events and at the end; the
-// run fails when the program's own part of it (what no file backs) ends more
-// than 5% above the first figure. Under the address sanitizer the figures are
-// reported but not judged.
+// Resident memory is reported after the first N events (10,000 in a run of
+// 20,000 or more, else 1,000) and at the end; the run fails when the
+// program's own part of it (what no file backs) ends more than 5% above the
+// first figure. A run of 10,000 events or more first fills what only ever
+// grows to a bound, so that the first figure already holds it: Qt's font
+// caches, and the edit box's undo history. Under the address sanitizer the
+// figures are reported but not judged.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -153,8 +158,8 @@ public:
 
 class Soak {
 public:
-    Soak(quint64 seed, long events, long memory_every)
-        : rng_(seed), seed_(seed), events_(events), memory_every_(memory_every) {}
+    Soak(quint64 seed, long events, long memory_every, long measure_from)
+        : rng_(seed), seed_(seed), events_(events), memory_every_(memory_every), measure_from_(measure_from) {}
 
     int Run();
 
@@ -239,6 +244,13 @@ private:
     void HeldEvent();
     void ReturnToShortText();
 
+    // --- memory ---------------------------------------------------------
+    // A long run pastes huge texts early and fills what grows only to a
+    // bound before the first figure.
+    bool LongRun() const { return events_ >= 10000; }
+    void WarmFontCaches();
+    void FillHistory(LineEditor* edit);
+
     void Note(const QString& what) {
         log_.push_back(QStringLiteral("#%1 %2 [focus %3]").arg(index_).arg(what, NameOf(Focus())));
         if (log_.size() > 40)
@@ -263,6 +275,7 @@ private:
     quint64 seed_;
     long events_;
     long memory_every_;
+    long measure_from_;
     long index_ = 0;
     int beeps_ = 0;
     int expected_beeps_ = 0;
@@ -274,6 +287,7 @@ private:
     QElapsedTimer last_double_click_;
     long initial_changes_[2] = {0, 0};
     int huge_left_ = -1; // events until a huge text is replaced again
+    bool history_filled_ = false;
 
     // The arrow button held down, if any, and whether the pointer is over it.
     struct Held {
@@ -886,6 +900,74 @@ void Soak::ReturnToShortText() {
     Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     PasteEvent(HostileText().left(50), false);
     huge_left_ = -1;
+    // Forgetting the huge edits left the edit box's undo history all but
+    // empty; it grows back to its bound as the user goes on, and would
+    // hide as much growth elsewhere until then.
+    if (history_filled_ && huge == form_->edt1)
+        FillHistory(huge);
+}
+
+void Soak::WarmFontCaches() {
+    // Every code point (every lone surrogate too), each alone and side by
+    // side with its neighbours as joining scripts and ligatures have them,
+    // laid out and drawn in each font the window shows text in. Qt keeps
+    // which fallback font draws which script, the fonts' shaping data and
+    // the glyphs' images as they are first met, up to what the installed
+    // fonts hold; the stream's random code points would meet them a few at
+    // a time for millions of events.
+    QList<QFont> fonts;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{form_->edt1, form_->spe1, form_->spe2, form_->pnlres})
+        if (!fonts.contains(w->font()))
+            fonts << w->font();
+    {
+        QImage image(1000, 100, QImage::Format_RGB32);
+        QPainter painter(&image);
+        for (const QFont& font : fonts) {
+            for (char32_t from = 0; from < 0x110000; from += 256) {
+                QString alone, together;
+                for (char32_t c = from; c < from + 256; ++c) {
+                    const QString one =
+                        c >= 0xd800 && c < 0xe000 ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+                    alone += one + QLatin1Char(' ');
+                    together += one;
+                }
+                for (const QString& text : {alone, together}) {
+                    QTextLayout layout(text, font);
+                    layout.beginLayout();
+                    layout.createLine().setLineWidth(1e7);
+                    layout.endLayout();
+                    layout.draw(&painter, QPointF(0, 0));
+                }
+            }
+        }
+    }
+}
+
+void Soak::FillHistory(LineEditor* edit) {
+    // What the history holds at its fullest: its array of entries grown to
+    // hold as many small entries as the budget lets in, and characters up
+    // to the budget. First many small steps, a character typed and erased
+    // again with a click before the erasing (three entries of a few dozen
+    // bytes each), then a few large ones, a long text pasted and removed
+    // again; each kind goes well past the budget. Through the editor's own
+    // functions, as its keys and clicks call them, to be quick.
+    Note(QStringLiteral("fill the undo history of %1").arg(NameOf(edit)));
+    edit->setCursorPosition(edit->cursorPosition()); // no selection to replace
+    const QString typed(QChar(u'x'));
+    for (qsizetype i = 0; i < LineEditor::kUndoBudget / 32; ++i) {
+        const int at = edit->cursorPosition();
+        edit->insert(typed);
+        edit->setCursorPosition(at);
+        edit->setCursorPosition(at + 1);
+        edit->backspace();
+    }
+    const QString pasted(LineEditor::kUndoBudget / 64, QLatin1Char('x'));
+    for (int i = 0; i < 128; ++i) {
+        const int at = edit->cursorPosition();
+        edit->insert(pasted);
+        edit->setSelection(at, int(pasted.size()));
+        edit->del();
+    }
 }
 
 void Soak::OneEvent() {
@@ -900,14 +982,21 @@ void Soak::OneEvent() {
     if (huge_left_ > 0)
         --huge_left_;
     // Early on, each kind of huge text once into the edit box and one into
-    // each field, so that the memory figure after the first thousand events
-    // already includes the most that any of them takes (a line edit keeps
-    // the room its undo history once needed); rarely one anywhere after that.
+    // each field, so that the first memory figure already includes whatever
+    // room they leave behind; rarely one anywhere after that.
     // A short run makes do with one, in the edit box. In a long run each
     // early one is at once replaced by a short text: a huge paste and the
     // removal of what it pasted are the largest pair of edits the undo
     // history ever holds together before it forgets the oldest.
-    const int warm_ups = events_ >= 10000 ? 5 : 1;
+    const int warm_ups = LongRun() ? 5 : 1;
+    if (warm_up_ == warm_ups && LongRun() && !history_filled_ && index_ >= 900) {
+        // The huge edits are forgotten by now: the undo history is filled
+        // to its bound, where it stays (until a huge text comes again), so
+        // that what it takes is in the first figure too.
+        FillHistory(form_->edt1);
+        history_filled_ = true;
+        return;
+    }
     if (warm_up_ < warm_ups && index_ >= 200 + 150 * warm_up_) {
         if (warm_up_ >= 3) {
             Note(QStringLiteral("click edt1 (to enable both fields)"));
@@ -1061,19 +1150,27 @@ int Soak::Run() {
     CompareWithModel();
     QElapsedTimer clock;
     clock.start();
+    if (LongRun()) {
+        const Resident before = ResidentNow();
+        WarmFontCaches();
+        std::printf("font caches filled in %.1f s: %.1f MiB\n", clock.elapsed() / 1000.0,
+                    MiB(ResidentNow().Own() - before.Own()));
+    }
     Resident resident_early;
     for (index_ = 0; index_ < events_ && failures_.isEmpty(); ++index_) {
         OneEvent();
         CompareWithModel();
-        if (index_ + 1 == 1000)
+        if (index_ + 1 == measure_from_)
             resident_early = ResidentNow();
         if (memory_every_ > 0 && (index_ + 1) % memory_every_ == 0)
             std::printf("after %ld events: %.1f MiB resident, %.1f MiB of it the program's own; %ld huge pastes; "
-                        "text %lld, start %lld, count %lld, result %lld, clipboard %lld units\n",
+                        "text %lld, start %lld, count %lld, result %lld, clipboard %lld units; undo histories "
+                        "%.0f, %.0f, %.0f KiB\n",
                         index_ + 1, MiB(ResidentNow().all), MiB(ResidentNow().Own()), huge_pastes_,
                         qlonglong(form_->edt1->text().size()), qlonglong(form_->spe1->text().size()),
                         qlonglong(form_->spe2->text().size()), qlonglong(form_->pnlres->Caption().size()),
-                        qlonglong(QGuiApplication::clipboard()->text().size()));
+                        qlonglong(QGuiApplication::clipboard()->text().size()), form_->edt1->HistoryBytes() / 1024.0,
+                        form_->spe1->HistoryBytes() / 1024.0, form_->spe2->HistoryBytes() / 1024.0);
     }
     if (held_) { // let go of the mouse, as the user finally does
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, held_->at);
@@ -1100,10 +1197,10 @@ int Soak::Run() {
     std::printf("events by kind: %s\n", qPrintable(kinds.join(QStringLiteral(", "))));
     if (resident_early.all > 0) {
         const auto growth = [](long long from, long long to) { return 100.0 * double(to - from) / double(from); };
-        std::printf("resident memory: %.1f MiB after 1000 events, %.1f MiB at the end (%+.1f%%); the program's own "
+        std::printf("resident memory: %.1f MiB after %ld events, %.1f MiB at the end (%+.1f%%); the program's own "
                     "(less what files back): %.1f MiB, %.1f MiB (%+.1f%%)\n",
-                    MiB(resident_early.all), MiB(resident_end.all), growth(resident_early.all, resident_end.all),
-                    MiB(resident_early.Own()), MiB(resident_end.Own()),
+                    MiB(resident_early.all), measure_from_, MiB(resident_end.all),
+                    growth(resident_early.all, resident_end.all), MiB(resident_early.Own()), MiB(resident_end.Own()),
                     growth(resident_early.Own(), resident_end.Own()));
 #if defined(__SANITIZE_ADDRESS__)
         // The sanitizer's allocator holds freed memory in quarantine and keeps
@@ -1163,17 +1260,27 @@ int main(int argc, char** argv) {
     const QCommandLineOption memory_option(QStringLiteral("memory-every"),
                                            QStringLiteral("Report resident memory every N events."),
                                            QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption measure_option(
+        QStringLiteral("measure-from"),
+        QStringLiteral("Measure memory growth from the first N events on (default 10000 in a run of 20000 or more, "
+                       "else 1000)."),
+        QStringLiteral("N"));
     parser.addOption(events_option);
     parser.addOption(seed_option);
     parser.addOption(memory_option);
+    parser.addOption(measure_option);
     parser.process(app);
-    bool ok_events = false, ok_seed = false;
+    bool ok_events = false, ok_seed = false, ok_measure = true;
     const long events = parser.value(events_option).toLong(&ok_events);
     const quint64 seed = parser.value(seed_option).toULongLong(&ok_seed);
-    if (!ok_events || events < 0 || !ok_seed) {
-        std::fprintf(stderr, "tst_soak: --events and --seed take non-negative whole numbers\n");
+    long measure_from = events >= 20000 ? 10000 : 1000;
+    if (parser.isSet(measure_option))
+        measure_from = parser.value(measure_option).toLong(&ok_measure);
+    if (!ok_events || events < 0 || !ok_seed || !ok_measure || measure_from < 1) {
+        std::fprintf(stderr, "tst_soak: --events and --seed take non-negative whole numbers, --measure-from a "
+                             "positive one\n");
         return 2;
     }
-    Soak soak(seed, events, parser.value(memory_option).toLong());
+    Soak soak(seed, events, parser.value(memory_option).toLong(), measure_from);
     return soak.Run();
 }

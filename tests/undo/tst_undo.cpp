@@ -12,6 +12,10 @@
 #include <limits>
 #include <memory>
 
+#if !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
+
 #include "controls/edit.h"
 #include "controls/spin_edit.h"
 
@@ -54,6 +58,9 @@ private Q_SLOTS:
     void latestEditCanBeUndone_data();
     void latestEditCanBeUndone();
     void aBoundedHistoryKeepsTheCountExact();
+    void manySmallStepsStayWithinTheBudget_data();
+    void manySmallStepsStayWithinTheBudget();
+    void droppedRedoStepsAreNotCounted();
 };
 
 void tst_Undo::latestEditCanBeUndone_data() {
@@ -195,6 +202,117 @@ void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
         QTest::keyClick(&box, Qt::Key_End);
     }
     QVERIFY(box.text().size() > LineEditor::kUndoBudget);
+}
+
+// One-character edits, each its own step because the cursor was placed (as a
+// click places it) before it: a history of a million of them must be trimmed
+// as one holding a million characters in a single edit is, since each entry
+// costs its own record besides its characters.
+enum class SmallStep { TypeAfterClick, TypeOverSelection, EraseAfterClick };
+
+void tst_Undo::manySmallStepsStayWithinTheBudget_data() {
+    QTest::addColumn<SmallStep>("step");
+    QTest::addRow("typing a character after a click") << SmallStep::TypeAfterClick;
+    QTest::addRow("typing over a one-character selection") << SmallStep::TypeOverSelection;
+    QTest::addRow("erasing a character after a click") << SmallStep::EraseAfterClick;
+}
+
+void tst_Undo::manySmallStepsStayWithinTheBudget() {
+    QFETCH(SmallStep, step);
+    constexpr int kSteps = 1'000'000;
+    // The budget counts the entries and their characters' buffers; the
+    // array that holds the entries may have as many spare slots again as
+    // it ever held entries. Three budgets' worth bound it all.
+    constexpr qsizetype kBound = 3 * LineEditor::kUndoBudget * qsizetype(sizeof(QChar));
+#if !defined(__SANITIZE_ADDRESS__)
+    const size_t heap_before = mallinfo2().uordblks + mallinfo2().hblkhd;
+#endif
+    LineEditor edit;
+    // Typed characters, each in a buffer of its own as a key event's text is.
+    const QString typed[] = {QString(QChar(u'x')), QString(QChar(u'y'))};
+    edit.setText(step == SmallStep::EraseAfterClick ? QString(kSteps + 1, QLatin1Char('q')) : QStringLiteral("ab"));
+    qsizetype most = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        const int end = int(edit.text().size());
+        switch (step) {
+        case SmallStep::TypeAfterClick:
+            edit.setCursorPosition(end - 1);
+            edit.setCursorPosition(end);
+            edit.insert(typed[i % 2]);
+            break;
+        case SmallStep::TypeOverSelection:
+            edit.setSelection(end - 1, 1);
+            edit.insert(typed[i % 2]);
+            break;
+        case SmallStep::EraseAfterClick:
+            edit.setCursorPosition(end - 1);
+            edit.setCursorPosition(end);
+            edit.backspace();
+            break;
+        }
+        if (i % 1024 == 0 || i == kSteps - 1) {
+            most = std::max(most, edit.HistoryBytes());
+            if (most > kBound)
+                QFAIL(qPrintable(QStringLiteral("after %1 steps the history holds %2 bytes, more than %3")
+                                     .arg(i + 1)
+                                     .arg(most)
+                                     .arg(kBound)));
+        }
+    }
+    qInfo("the history held at most %lld bytes, the bound is %lld", qlonglong(most), qlonglong(kBound));
+#if !defined(__SANITIZE_ADDRESS__)
+    // The figure is the heap's too: all the session added is the text and
+    // the history, give or take what Qt keeps for a line edit.
+    const size_t heap_after = mallinfo2().uordblks + mallinfo2().hblkhd;
+    const qsizetype text_bytes = edit.text().capacity() * qsizetype(sizeof(QChar));
+    QVERIFY2(qsizetype(heap_after) - qsizetype(heap_before) <= text_bytes + edit.HistoryBytes() + (qsizetype(1) << 20),
+             qPrintable(QStringLiteral("the heap grew by %1 bytes; the text holds %2, the history %3")
+                            .arg(qsizetype(heap_after) - qsizetype(heap_before))
+                            .arg(text_bytes)
+                            .arg(edit.HistoryBytes())));
+#endif
+
+    // Trimmed by the oldest steps only: each undo takes back one step, many
+    // of them remain, and redo brings every one back.
+    const QString last = edit.text();
+    const qsizetype change = step == SmallStep::TypeAfterClick ? -1 : step == SmallStep::EraseAfterClick ? 1 : 0;
+    int undone = 0;
+    while (edit.isUndoAvailable()) {
+        const QString before = edit.text();
+        edit.undo();
+        ++undone;
+        QCOMPARE(edit.text().size() - before.size(), change);
+        QVERIFY(edit.text() != before);
+    }
+    QVERIFY2(undone >= 1000, qPrintable(QStringLiteral("only %1 steps could be undone").arg(undone)));
+    for (int i = 0; i < undone; ++i)
+        edit.redo();
+    QVERIFY(!edit.isRedoAvailable());
+    QCOMPARE(edit.text(), last);
+}
+
+// An edit after an undo drops what could have been redone; that stops
+// counting against the budget. Five large pastes undone and typed over would
+// otherwise count for more than the budget for good, and every later edit
+// would forget all steps but its own.
+void tst_Undo::droppedRedoStepsAreNotCounted() {
+    LineEditor edit;
+    const QString pasted(LineEditor::kUndoBudget / 4, QLatin1Char('b'));
+    for (int round = 0; round < 5; ++round) {
+        edit.insert(pasted);
+        edit.undo();
+        edit.insert(QStringLiteral("a"));
+    }
+    const QString before = edit.text();
+    for (int i = 0; i < 10; ++i) {
+        edit.setCursorPosition(0); // a click: each character a step of its own
+        edit.insert(QString(QChar(u'x')));
+    }
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY2(edit.isUndoAvailable(), qPrintable(QStringLiteral("only %1 of 10 steps could be undone").arg(i)));
+        edit.undo();
+    }
+    QCOMPARE(edit.text(), before);
 }
 
 QTEST_MAIN(tst_Undo)
