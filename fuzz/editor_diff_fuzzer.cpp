@@ -594,9 +594,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             preedit_on = !a.text2.isEmpty();
         // A click on the pre-edit goes to the input method and leaves it
         // shown; one elsewhere commits it. Until the next input-method
-        // event it counts as shown.
-        else if (a.kind == Action::SetText ||
-                 (a.kind == Action::SetSelection && a.a >= 0 && a.a <= stock->text().size()))
+        // event it counts as shown. setText hides it from neither: with no
+        // input method to reset, the stock line edit keeps it in its layout
+        // and maps the box's edges past the new text's end.
+        else if (a.kind == Action::SetSelection && a.a >= 0 && a.a <= stock->text().size())
             preedit_on = false;
         bool press_in_selection = false;
         if (drag_out && (a.kind == Action::Press || a.kind == Action::Click || a.kind == Action::DoubleClick) &&
