@@ -128,6 +128,25 @@ const KeyChoice kKeys[] = {
     {Qt::Key_Return, Qt::NoModifier, "Return"},
 };
 
+// The keys that the stock line edit measures in its layout: the cursor's
+// moves by character and by word, and the deletions by character forwards
+// and by word.
+bool MeasuredInLayout(const Action& a) {
+    if (a.kind != Action::Key)
+        return false;
+    switch (a.key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    case Qt::Key_Delete:
+        return !(a.modifiers & Qt::ShiftModifier);
+    case Qt::Key_Backspace:
+        return (a.modifiers & Qt::ControlModifier) != 0;
+    default:
+        return false;
+    }
+}
+
 bool IsCharMove(const Action& a) {
     return a.kind == Action::Key && (a.key == Qt::Key_Left || a.key == Qt::Key_Right) &&
            !(a.modifiers & Qt::ControlModifier);
@@ -575,9 +594,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             preedit_on = !a.text2.isEmpty();
         // A click on the pre-edit goes to the input method and leaves it
         // shown; one elsewhere commits it. Until the next input-method
-        // event it counts as shown.
-        else if (a.kind == Action::SetText ||
-                 (a.kind == Action::SetSelection && a.a >= 0 && a.a <= stock->text().size()))
+        // event it counts as shown. setText hides it from neither: with no
+        // input method to reset, the stock line edit keeps it in its layout
+        // and maps the box's edges past the new text's end.
+        else if (a.kind == Action::SetSelection && a.a >= 0 && a.a <= stock->text().size())
             preedit_on = false;
         bool press_in_selection = false;
         if (drag_out && (a.kind == Action::Press || a.kind == Action::Click || a.kind == Action::DoubleClick) &&
@@ -609,8 +629,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool refused_replacement =
             a.kind == Action::Commit &&
             std::clamp<qint64>(qint64(stock->cursorPosition()) + a.a, 0, stock->text().size()) + a.b > stock->text().size();
+        // While a pre-edit shows, the stock line edit measures moves and
+        // deletions in its layout, which holds the pre-edit where it was put:
+        // it lands that much off, even inside a surrogate pair. Ours goes by
+        // the text alone, as a third line edit showing no pre-edit does from
+        // the same state; where the stock one differs, the session ends.
+        std::unique_ptr<QLineEdit> plain;
+        if (had_preedit && MeasuredInLayout(a)) {
+            plain = std::make_unique<QLineEdit>(g_window);
+            plain->setFont(stock->font());
+            plain->setFixedSize(stock->size());
+            plain->setText(stock->text());
+            if (!stock->hasSelectedText())
+                plain->setCursorPosition(stock->cursorPosition());
+            else if (stock->cursorPosition() == stock->selectionStart())
+                plain->setSelection(stock->selectionEnd(), -stock->selectionLength());
+            else
+                plain->setSelection(stock->selectionStart(), stock->selectionLength());
+            plain->show();
+        }
         // Both start from the same clipboard; each one's leaves its own.
         const QString before = QGuiApplication::clipboard()->text();
+        if (plain) {
+            Apply(plain.get(), a, &pressed[0]);
+            QGuiApplication::clipboard()->setText(before);
+        }
         Apply(stock, a, &pressed[0]);
         const QString stock_clipboard = QGuiApplication::clipboard()->text();
         QGuiApplication::clipboard()->setText(before);
@@ -734,6 +777,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (stock_seen != ours_seen && refused_replacement && stock->text() == ours->text() &&
             stock->cursorPosition() == ours->cursorPosition())
             return 0;
+        if (stock_seen != ours_seen && plain) {
+            if (State(plain.get()).mid(0, 4) != State(ours).mid(0, 4))
+                Fail(played, QStringLiteral("a move or deletion by the text alone, with a pre-edit shown"),
+                     State(plain.get()), State(ours));
+            return 0;
+        }
         if (stock_seen != ours_seen) {
             if (!kWordDeleteOverBackwardSelection && a.kind == Action::Key && a.key == Qt::Key_Delete &&
                 a.modifiers == Qt::ControlModifier && was_backward_selection)

@@ -205,7 +205,11 @@ const QTextLayout& LineLayout::LayoutAround(qsizetype position, Stretch* held) c
     // as it will be drawn.
     if (model_.size() <= kWholeLayoutUnits)
         EnsureLaidOut();
-    if (!dirty_ && position >= from_ && position <= from_ + text_.size()) {
+    // The shown stretch holds a pre-edit at the cursor: past the cursor its
+    // positions are the pre-edit's, and its clusters may join the pre-edit
+    // with the text. Clusters are asked about in the text alone.
+    const bool shows_preedit = !preedit_.text.isEmpty();
+    if (!shows_preedit && !dirty_ && position >= from_ && position <= from_ + text_.size()) {
         *held = Stretch{from_, from_ + text_.size()};
         return layout_;
     }
@@ -215,7 +219,9 @@ const QTextLayout& LineLayout::LayoutAround(qsizetype position, Stretch* held) c
     // once the cursor is drawn again.
     if (!query_laid_out_ || position < query_.from || position > query_.to) {
         const QString& text = model_.text();
-        query_ = FirstStretch(text, host_.TextDirection() == Qt::RightToLeft, position, Stretch{}, kStretchMargin);
+        query_ = text.size() <= kWholeLayoutUnits
+                     ? Stretch{0, text.size()}
+                     : FirstStretch(text, host_.TextDirection() == Qt::RightToLeft, position, Stretch{}, kStretchMargin);
         SetUp(&query_layout_, Displayed(QStringView(text).mid(query_.from, query_.to - query_.from)), host_);
         query_laid_out_ = true;
     }

@@ -100,8 +100,9 @@ private:
     void UpdateScroll() const;
     // A layout that holds `position`, for a question about the clusters
     // there, and in `*held` the stretch it holds: the shown stretch when it
-    // is laid out and holds the position, else one laid out for questions
-    // alone, so that asking never moves or scrolls what is shown.
+    // is laid out, holds the position and shows no pre-edit, else one laid
+    // out for questions alone, so that asking never moves or scrolls what
+    // is shown.
     const QTextLayout& LayoutAround(qsizetype position, Stretch* held) const;
 
     const TextModel& model_;

@@ -546,6 +546,8 @@ private Q_SLOTS:
     void extremeArguments();
     void deleteWordOverASelection_data();
     void deleteWordOverASelection();
+    void movesWithAPreeditShown_data();
+    void movesWithAPreeditShown();
     void firstCursorMove_data();
     void firstCursorMove();
     void clickWithAPreeditPending_data();
@@ -1270,6 +1272,74 @@ void tst_LineEditor::deleteWordOverASelection_data() {
 }
 
 void tst_LineEditor::deleteWordOverASelection() { PlayRow(); }
+
+// The cursor's moves and the deletions by character and by word, with an
+// input method's pre-edit shown at the cursor, go by the text alone: the
+// pre-edit is no part of it. The stock line edit measures them in its
+// layout, which holds the pre-edit where it was put, and lands that much
+// off (even inside a surrogate pair); so ours with a pre-edit shown is
+// compared with the stock line edit without one.
+void tst_LineEditor::movesWithAPreeditShown_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QTestEventList>("events");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    for (const Sample& sample : Samples()) {
+        QTestEventList events;
+        AddKey(events, Qt::Key_Right, Qt::NoModifier, 3);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Right, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Left, Qt::ControlModifier);
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
+        AddKey(events, Qt::Key_Delete);
+        AddKey(events, Qt::Key_Backspace);
+        AddKey(events, Qt::Key_Home);
+        AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+        Row("an emoji sequence pre-edit", sample) << sample.text << 0 << family << events;
+        Row("a letter pre-edit", sample) << sample.text << 1 << QStringLiteral("b") << events;
+    }
+    QTestEventList events;
+    AddKey(events, Qt::Key_Right);
+    AddKey(events, Qt::Key_Right);
+    AddKey(events, Qt::Key_Left);
+    QTest::newRow("right among flags after an emoji pre-edit")
+        << QStringLiteral("a\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EAb") << 1 << family << events;
+    events.clear();
+    AddKey(events, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::newRow("ctrl+delete after a combining mark at the start")
+        << QStringLiteral("\u03087b ax.Z") << 1 << QStringLiteral("b") << events;
+}
+
+void tst_LineEditor::movesWithAPreeditShown() {
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, preedit);
+    QFETCH(QTestEventList, events);
+    QLineEdit stock;
+    LineEditor ours;
+    ours.setFont(stock.font());
+    for (QWidget* w : {static_cast<QWidget*>(&stock), static_cast<QWidget*>(&ours)}) {
+        w->setFixedSize(240, stock.sizeHint().height());
+        w->show();
+        SetText(w, text);
+        OnEither(w, [cursor](auto* e) { e->setCursorPosition(cursor); });
+    }
+    QInputMethodEvent shown(preedit, {});
+    QCoreApplication::sendEvent(&ours, &shown);
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        events.at(i)->simulate(&stock);
+        events.at(i)->simulate(&ours);
+        const QStringList stock_state = State(&stock), ours_state = State(&ours);
+        if (ours_state != stock_state)
+            QFAIL(qPrintable(QStringLiteral("after step %1: stock: %2; ours: %3")
+                                 .arg(i)
+                                 .arg(Escaped(stock_state.join(QStringLiteral("; "))),
+                                      Escaped(ours_state.join(QStringLiteral("; "))))));
+    }
+}
 
 // A listener tells the first move of the cursor by its old position, -1.
 // The pair is made anew for each row, and listened to from the start.
