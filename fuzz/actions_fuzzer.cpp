@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "byte_input.h"
 #include "side_by_side.h"
 
 namespace {
 
+using quendle::fuzz::Input;
 using quendle::reference::Action;
 using quendle::reference::SideBySide;
 using quendle::reference::Which;
@@ -23,45 +25,8 @@ using quendle::reference::Which;
 // fuzzer to a crawl without reaching any new rule.
 constexpr std::size_t kMaxText = std::size_t{1} << 16;
 
-// The input, consumed from the front; reads past the end give zeros and empty
-// strings, so every input decodes to some session.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    bool Empty() const { return size_ == 0; }
-
-    std::uint8_t Byte() {
-        if (size_ == 0)
-            return 0;
-        --size_;
-        return *data_++;
-    }
-
-    // A little-endian number of `bytes` bytes.
-    std::uint32_t Number(int bytes) {
-        std::uint32_t n = 0;
-        for (int i = 0; i < bytes; ++i)
-            n |= std::uint32_t{Byte()} << (8 * i);
-        return n;
-    }
-
-    // Up to `n` raw bytes.
-    std::string Bytes(std::size_t n) {
-        if (n > size_)
-            n = size_;
-        std::string s(reinterpret_cast<const char*>(data_), n);
-        data_ += n;
-        size_ -= n;
-        return s;
-    }
-
-    Which Field() { return (Byte() & 1) != 0 ? Which::Count : Which::Start; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-};
+// Which field an action is for.
+Which Field(Input& in) { return (in.Byte() & 1) != 0 ? Which::Count : Which::Start; }
 
 // Field texts a user may type that the fuzzer would rarely build byte by byte.
 const char* const kNumbers[] = {"-2147483648", "2147483647", "-2147483647", "2147483648", "-2147483649",
@@ -86,7 +51,7 @@ Action FieldOrButton(std::uint8_t op, Input& in, const SideBySide& both) {
     switch (op) {
     case 6:
     case 7: { // typing and pasting into a field
-        const Which w = in.Field();
+        const Which w = Field(in);
         std::string t = (w == Which::Start ? both.core.spe1 : both.core.spe2).Text();
         switch (in.Byte() % 6) {
         case 0:
@@ -112,13 +77,13 @@ Action FieldOrButton(std::uint8_t op, Input& in, const SideBySide& both) {
     }
     case 8:
     case 9:
-        return Action::Up(in.Field());
+        return Action::Up(Field(in));
     case 10:
     case 11:
-        return Action::Down(in.Field());
+        return Action::Down(Field(in));
     case 12:
     case 13:
-        return Action::LeaveField(in.Field());
+        return Action::LeaveField(Field(in));
     default:
         return Action::Press();
     }

@@ -31,6 +31,7 @@
 #include "editor/widget/line_editor.h"
 #include "editor_input.h"
 
+using quendle::fuzz::Displayed;
 using quendle::fuzz::Input;
 using quendle::fuzz::Position;
 using quendle::fuzz::TypedText;
@@ -426,16 +427,6 @@ QStringList Scroll(Edit* e, bool preedit) {
         seen << QStringLiteral("offset at the left edge %1").arg(e->cursorPositionAt(QPoint(4, y)))
              << QStringLiteral("offset at the right edge %1").arg(e->cursorPositionAt(QPoint(e->width() - 5, y)));
     return seen;
-}
-
-// The text as both editors lay it out: control characters other than tab,
-// and line and paragraph separators, show as spaces.
-QString Displayed(const QString& text) {
-    QString shown = text;
-    for (QChar& c : shown)
-        if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
-    return shown;
 }
 
 bool OnCursorBoundary(const QString& text, int position) {

@@ -10,37 +10,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "byte_input.h"
+
 namespace quendle::fuzz {
-
-// The input, consumed from the front; reads past the end give zeros, so
-// every input decodes to some session.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    bool Empty() const { return size_ == 0; }
-
-    std::uint8_t Byte() {
-        if (size_ == 0)
-            return 0;
-        --size_;
-        return *data_++;
-    }
-
-    // A little-endian number of `bytes` bytes.
-    std::uint32_t Number(int bytes) {
-        std::uint32_t n = 0;
-        for (int i = 0; i < bytes; ++i)
-            n |= std::uint32_t{Byte()} << (8 * i);
-        return n;
-    }
-
-    bool Bit() { return (Byte() & 1) != 0; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-};
 
 // What a user types, a key at a time: plain letters, marks that combine
 // with what is before them, CJK, emoji sequences and flags, both
@@ -102,6 +74,17 @@ inline int Position(Input& in, int size) {
     default:
         return size > 0 ? int(in.Byte() % (size + 1)) : 0;
     }
+}
+
+// The text as both editors lay it out: control characters other than tab,
+// and the line and paragraph separators, show as spaces, and are clustered
+// as such.
+inline QString Displayed(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown)
+        if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return shown;
 }
 
 } // namespace quendle::fuzz

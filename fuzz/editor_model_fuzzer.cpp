@@ -26,6 +26,7 @@
 #include "editor/widget/line_editor.h"
 #include "editor_input.h"
 
+using quendle::fuzz::Displayed;
 using quendle::fuzz::Input;
 using quendle::fuzz::Position;
 using quendle::fuzz::TypedText;
@@ -40,16 +41,6 @@ QString Escaped(const QString& text, qsizetype most = 80) {
                                                             : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     if (text.size() > most)
         shown += QStringLiteral("... (%1 code units)").arg(text.size());
-    return shown;
-}
-
-// The text as it is laid out: control characters other than tab, and the
-// line and paragraph separators, show as spaces, and are clustered as such.
-QString Displayed(const QString& text) {
-    QString shown = text;
-    for (QChar& c : shown)
-        if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
     return shown;
 }
 
