@@ -144,7 +144,7 @@ void LineEditor::setText(const QString& text) {
 }
 
 void LineEditor::SetTextInternal(const QString& text) {
-    Deselect();
+    DropSelection();
     if (hasFocus())
         QGuiApplication::inputMethod()->reset();
     history_.Clear();
@@ -201,7 +201,7 @@ void LineEditor::setSelection(int start, int length) {
         EmitCursorChanged();
         return;
     }
-    SelectionChanged();
+    TellSelectionChanged();
     EmitCursorChanged();
 }
 
@@ -212,11 +212,11 @@ void LineEditor::selectAll() {
 }
 
 void LineEditor::deselect() {
-    Deselect();
+    DropSelection();
     FinishChange(true);
 }
 
-void LineEditor::Deselect() { selection_dirty_ |= model_.Deselect(); }
+void LineEditor::DropSelection() { selection_dirty_ |= model_.Deselect(); }
 
 void LineEditor::setReadOnly(bool read_only) {
     if (model_.readOnly() == read_only)
@@ -310,7 +310,7 @@ void LineEditor::RemoveSelected() {
     }
     if (cursor > start)
         model_.SetCursor(cursor - (std::min(cursor, end) - start));
-    Deselect();
+    DropSelection();
     Replace(start, end - start, QString());
 }
 
@@ -357,15 +357,15 @@ void LineEditor::DeleteSelected() {
     FinishChange(true);
 }
 
-void LineEditor::Copy(QClipboard::Mode mode) const {
+void LineEditor::CopyTo(QClipboard::Mode mode) const {
     const QString selected = selectedText();
     if (!selected.isEmpty())
         QGuiApplication::clipboard()->setText(selected, mode);
 }
 
-void LineEditor::copy() const { Copy(QClipboard::Clipboard); }
+void LineEditor::copy() const { CopyTo(QClipboard::Clipboard); }
 
-void LineEditor::Paste(QClipboard::Mode mode) {
+void LineEditor::PasteFrom(QClipboard::Mode mode) {
     const QString clip = QGuiApplication::clipboard()->text(mode);
     if (!clip.isEmpty() || hasSelectedText()) {
         Separate();
@@ -374,7 +374,7 @@ void LineEditor::Paste(QClipboard::Mode mode) {
     }
 }
 
-void LineEditor::paste() { Paste(QClipboard::Clipboard); }
+void LineEditor::paste() { PasteFrom(QClipboard::Clipboard); }
 
 void LineEditor::cut() {
     if (hasSelectedText()) {
@@ -400,7 +400,7 @@ void LineEditor::redo() {
 void LineEditor::TakeStep(bool forwards) {
     if (forwards ? !isRedoAvailable() : !isUndoAvailable())
         return;
-    Deselect();
+    DropSelection();
     Caret caret = CurrentCaret();
     if (forwards)
         history_.Redo(*this, caret);
@@ -434,7 +434,7 @@ void LineEditor::FinishChange(bool edited) {
     }
     if (selection_dirty_) {
         selection_dirty_ = false;
-        SelectionChanged();
+        TellSelectionChanged();
     }
     if (model_.cursor() == reported_cursor_)
         updateMicroFocus();
@@ -498,7 +498,7 @@ void LineEditor::EmitCursorChanged() {
         TellScreenReaders(Told::Cursor);
 }
 
-void LineEditor::SelectionChanged() {
+void LineEditor::TellSelectionChanged() {
     if (layout_.preedit().text.isEmpty())
         SetCursorVisible(hasSelectedText() ? CursorShownInSelection() : hasFocus());
     Q_EMIT selectionChanged();
@@ -516,11 +516,11 @@ void LineEditor::MoveCursor(int position, bool mark) {
     if (mark)
         model_.MarkTo(position);
     else
-        Deselect();
+        DropSelection();
     model_.SetCursor(position);
     if (mark || selection_dirty_) {
         selection_dirty_ = false;
-        SelectionChanged();
+        TellSelectionChanged();
     }
     EmitCursorChanged();
 }
@@ -643,7 +643,7 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (getting_input)
         FinishChange(true);
     if (selection_change)
-        SelectionChanged();
+        TellSelectionChanged();
 }
 
 QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const { return inputMethodQuery(query, QVariant()); }
@@ -837,7 +837,7 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
     if (!command->Has(kWrites) || !model_.readOnly())
         Perform(*command);
     if (QGuiApplication::clipboard()->supportsSelection())
-        Copy(QClipboard::Selection);
+        CopyTo(QClipboard::Selection);
     event->accept();
 }
 
@@ -868,10 +868,10 @@ void LineEditor::Perform(const KeyCommand& command) {
         copy();
         break;
     case KeyAction::Paste:
-        Paste(QClipboard::Clipboard);
+        PasteFrom(QClipboard::Clipboard);
         break;
     case KeyAction::PasteSelection:
-        Paste(QClipboard::Selection);
+        PasteFrom(QClipboard::Selection);
         break;
     case KeyAction::Cut:
         cut();
@@ -1106,10 +1106,10 @@ void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (QGuiApplication::clipboard()->supportsSelection()) {
         if (event->button() == Qt::LeftButton) {
-            Copy(QClipboard::Selection);
+            CopyTo(QClipboard::Selection);
         } else if (!model_.readOnly() && event->button() == Qt::MiddleButton) {
             deselect();
-            Paste(QClipboard::Selection);
+            PasteFrom(QClipboard::Selection);
         }
     }
 }

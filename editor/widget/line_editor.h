@@ -23,8 +23,9 @@ struct KeyCommand;
 // A single-line text editor that stays as quick on ten million characters as
 // on ten. It behaves as Qt's stock line edit does, with the same keys,
 // mouse, clipboard, drag and drop, input method and context menu, and the
-// same member names, but it makes every edit itself and lays out only the
-// part of the text that can be seen, with a margin on either side. A text of
+// public members a program calls on it, but it makes every edit itself and
+// lays out only the part of the text that can be seen, with a margin on
+// either side. A text of
 // up to about a thousand code units is laid out whole, so it looks exactly as
 // the stock line edit draws it.
 //
@@ -81,7 +82,6 @@ public:
     void setDragEnabled(bool enabled) { drag_enabled_ = enabled; }
 
     void setTextMargins(int left, int top, int right, int bottom);
-    QMargins textMargins() const { return text_margins_; }
 
     // Editing at the cursor, as the keys and the context menu do it.
     void insert(const QString& text);
@@ -175,7 +175,7 @@ private:
     void DeleteSelected();
     // Takes back one step of the history, or does it again.
     void TakeStep(bool forwards);
-    void Deselect();
+    void DropSelection();
     void Separate();
     // Ends a change: tells who listens what changed.
     void FinishChange(bool edited);
@@ -186,10 +186,10 @@ private:
     void TellScreenReaders(Told what, int at = 0, const QString& removed = {}, const QString& inserted = {});
     void MoveCursor(int position, bool mark);
     void EmitCursorChanged();
-    void SelectionChanged();
+    void TellSelectionChanged();
     void SelectWordAt(int position);
-    void Copy(QClipboard::Mode mode) const;
-    void Paste(QClipboard::Mode mode);
+    void CopyTo(QClipboard::Mode mode) const;
+    void PasteFrom(QClipboard::Mode mode);
     void CommitPreedit();
 
     // Keys.
