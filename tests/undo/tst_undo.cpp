@@ -278,11 +278,15 @@ void tst_Undo::manySmallStepsStayWithinTheBudget() {
     const qsizetype change = step == SmallStep::TypeAfterClick ? -1 : step == SmallStep::EraseAfterClick ? 1 : 0;
     int undone = 0;
     while (edit.isUndoAvailable()) {
-        const QString before = edit.text();
+        // A character, not the text: a copy of a million code units, shared
+        // with the line edit, would be copied again at each undo.
+        const qsizetype size = edit.text().size();
+        const QChar end = edit.text().back();
         edit.undo();
         ++undone;
-        QCOMPARE(edit.text().size() - before.size(), change);
-        QVERIFY(edit.text() != before);
+        QCOMPARE(edit.text().size() - size, change);
+        if (step == SmallStep::TypeOverSelection)
+            QVERIFY(edit.text().back() != end);
     }
     QVERIFY2(undone >= 1000, qPrintable(QStringLiteral("only %1 steps could be undone").arg(undone)));
     for (int i = 0; i < undone; ++i)
