@@ -123,8 +123,10 @@ QString TextOf(Kind kind, int characters) {
     return kind == Kind::Ascii ? quendle::bench::AsciiText(characters) : quendle::bench::MixedText(characters);
 }
 
-// The figures the goals are set at are taken at this length.
+// The figures the goals are set at are taken at this length, and the one on
+// a short text at the other.
 constexpr int kGoalLength = 1'000'000;
+constexpr int kShortLength = 300;
 
 // ---------------------------------------------------------------------------
 // One character typed, until painted.
@@ -168,11 +170,15 @@ void Type(QWidget* edit, const Key& key) {
 //
 // From the same keys: the handlers of the program's change on each
 // (OwnWork), and the key handled without the paint, in both boxes.
-void EditKey(benchmark::State& state, Kind kind) {
+//
+// A key in a short text (`in_series` false) is measured on its own, whatever
+// the series of its kind of text did.
+void EditKey(benchmark::State& state, Kind kind, bool in_series = true) {
     Forms& forms = TheForms();
     const int length = int(state.range(0));
     QWidget* boxes[2] = {forms.program->edt1, forms.stock->edit};
-    Series* series = g_series[int(kind)];
+    Series alone[2];
+    Series* series = in_series ? g_series[int(kind)] : alone;
     bool measured[2];
     for (int i = 0; i < 2; ++i)
         measured[i] = length == kGoalLength || !series[i].stopped;
@@ -396,6 +402,13 @@ int main(int argc, char** argv) {
     // the lengths before it.
     AddEditKey("edit_key_ascii", Kind::Ascii);
     AddEditKey("edit_key_mixed", Kind::Mixed);
+    // A few hundred characters, as a user types into: laid out whole by
+    // both boxes.
+    benchmark::RegisterBenchmark("edit_key_mixed_short", [](benchmark::State& s) { EditKey(s, Kind::Mixed, false); })
+        ->Arg(kShortLength)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("edit_paste", [](benchmark::State& s) { EditPaste(s); })
         ->Arg(kGoalLength)
         ->Iterations(7)

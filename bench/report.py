@@ -27,7 +27,9 @@ GOALS = {
     "go_panel": ("\"Go\" on a 1,000,000-character result, panel painted", 0.10),
     "paste_rss": ("memory added by pasting 1,000,000 characters, whole form", 1.10),
     "edit_key_ascii": ("one key until the edit box is painted, 1,000,000 ASCII characters", 0.02),
-    "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.02),
+    "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.00003),
+    "edit_key_mixed_short": ("one key until the edit box is painted, 300 mixed characters", 0.15),
+    "edit_key_mixed_vs_ascii": ("the program's key on 1,000,000 mixed characters over its key on ASCII", 4),
     "edit_paste": ("Ctrl+V of 1,000,000 ASCII characters into the middle of 1,000,000, until painted", 0.10),
     "edit_paste_rss": ("memory added by pasting 1,000,000 characters, edit box alone", 0.15),
 }
@@ -91,6 +93,12 @@ for kind in ("ascii", "mixed"):
     rows[f"keystroke_{kind}"] = (b["program_key_s"], b["stock_key_s"], seconds(b["program_key_s"]),
                                  seconds(b["stock_key_s"]))
     rows[f"edit_key_{kind}"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
+b = series[("edit_key_mixed_short", 300)]
+rows["edit_key_mixed_short"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
+# Against the program's own key on ASCII: what mixed text adds.
+mixed, ascii = series[("edit_key_mixed", GOAL_LENGTH)], series[("edit_key_ascii", GOAL_LENGTH)]
+rows["edit_key_mixed_vs_ascii"] = (mixed["program_s"], ascii["program_s"], seconds(mixed["program_s"]),
+                                   seconds(ascii["program_s"]))
 b = series[("edit_paste", GOAL_LENGTH)]
 rows["edit_paste"] = (b["program_s"], b["stock_s"], seconds(b["program_s"]), seconds(b["stock_s"]))
 b = series[("go_panel_ascii", GOAL_LENGTH)]
@@ -124,7 +132,7 @@ for name, program, stock, what in extra:
 # One key until painted at every length, and where a series stopped.
 SUBJECTS = (("program", "the program's edit box"), ("stock", "the stock line edit"))
 KINDS = (("ascii", "ASCII"), ("mixed", "mixed text"))
-lengths = sorted({n for (name, n) in series if name.startswith("edit_key_")})
+lengths = sorted({n for (name, n) in series if name in ("edit_key_ascii", "edit_key_mixed")})
 
 
 def measured(kind, subject, n):

@@ -18,6 +18,12 @@ namespace {
 // Between the frame's contents and the text, as the stock line edit leaves.
 constexpr int kHorizontalMargin = 2;
 
+// How many words' heights are kept, at the most, before they are measured
+// afresh, and the longest word kept: a longer one (a paste without spaces)
+// is measured each time, as it is seldom typed into twice.
+constexpr qsizetype kMostWordHeights = 512;
+constexpr qsizetype kLongestWordKept = 32;
+
 // Gives `layout` a stretch of text as the host shows it: its font and
 // direction, trailing spaces laid out.
 void SetUp(QTextLayout* layout, const QString& shown, const LineLayoutHost& host) {
@@ -50,13 +56,57 @@ void LineLayout::LayOut(qsizetype from, qsizetype to, qsizetype cursor) const {
     QTextLine line = layout_.createLine();
     layout_.endLayout();
     ascent_ = qRound(line.ascent());
-    // The line is as high as the font, or as the tallest glyph of what is
-    // laid out, the pre-edit included.
-    const QFontMetrics fm(host_.LayoutFont());
-    const QString measured = QStringView(text).mid(from, to - from).toString() + preedit_.text;
-    line_height_ = std::max(fm.boundingRect(measured).height(), fm.height());
+    line_height_ = LineHeightFor(QStringView(text).mid(from, to - from).toString() + preedit_.text);
     dirty_ = false;
     edited_from_ = -1;
+}
+
+int LineLayout::LineHeightFor(const QString& measured) const {
+    // The line is as high as the font, or as the glyphs of what is laid
+    // out, the pre-edit included, measured together. Measuring the whole
+    // decodes every emoji bitmap in it again; so each word is measured once,
+    // while the font stays, and the whole only when the words cannot tell:
+    // the whole reaches no higher and no lower than its words together, and
+    // is at least as high as its highest word. When that word reaches as
+    // high and as low as all of them, or when all of them fit in the font's
+    // height, it is known without measuring it; otherwise (a mark stacked
+    // high in one word, a low glyph in the next) the whole is measured.
+    const QFont font = host_.LayoutFont();
+    const QFontMetrics fm(font);
+    const QFontMetricsF fmf(font);
+    if (measured_in_ != font || word_heights_.size() > kMostWordHeights) {
+        word_heights_.clear();
+        measured_in_ = font;
+    }
+    int highest = 0;
+    qreal highest_exact = 0, top = 0, bottom = 0;
+    const QStringView all(measured);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u' ')
+            ++end;
+        end = std::min(all.size(), end + 1);
+        const QString word = all.mid(start, end - start).toString();
+        start = end;
+        WordHeight measure;
+        if (auto found = word_heights_.constFind(word); found != word_heights_.constEnd()) {
+            measure = *found;
+        } else {
+            measure.height = fm.boundingRect(word).height();
+            const QRectF exact = fmf.boundingRect(word);
+            measure.top = exact.top();
+            measure.bottom = exact.bottom();
+            if (word.size() <= kLongestWordKept)
+                word_heights_.insert(word, measure);
+        }
+        highest = std::max(highest, measure.height);
+        highest_exact = std::max(highest_exact, measure.bottom - measure.top);
+        top = std::min(top, measure.top);
+        bottom = std::max(bottom, measure.bottom);
+    }
+    if (bottom - top > highest_exact && qRound(bottom - top) > fm.height())
+        return std::max(fm.boundingRect(measured).height(), fm.height());
+    return std::max(highest, fm.height());
 }
 
 void LineLayout::Relayout(qsizetype cursor) const {

@@ -9,6 +9,7 @@
 // needs it, and so mutable.
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -104,6 +105,9 @@ private:
     // out for questions alone, so that asking never moves or scrolls what
     // is shown.
     const QTextLayout& LayoutAround(qsizetype position, Stretch* held) const;
+    // How high the line must be for `measured`: the font's height, or the
+    // height of its tallest glyphs.
+    int LineHeightFor(const QString& measured) const;
 
     const TextModel& model_;
     const LineLayoutHost& host_;
@@ -131,6 +135,17 @@ private:
     mutable QTextLayout query_layout_;
     mutable Stretch query_;
     mutable bool query_laid_out_ = false;
+
+    // How high and how low the glyphs of each word lately shown reach (a
+    // piece of the text up to and with a space), in the font they were
+    // measured in: in whole pixels as the line's height is, and exactly.
+    struct WordHeight {
+        int height = 0;
+        qreal top = 0;
+        qreal bottom = 0;
+    };
+    mutable QHash<QString, WordHeight> word_heights_;
+    mutable QFont measured_in_;
 };
 
 } // namespace quendle::ui
