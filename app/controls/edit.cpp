@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "editor/core/graphemes.h"
+#include "character_count.h"
 
 namespace quendle::ui {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/graphemes_oracle.h"
+#include "controls/character_count.h"
 #include "editor/core/boundaries.h"
 #include "editor/core/direction.h"
-#include "editor/core/graphemes.h"
 #include "editor/core/text_model.h"
 #include "editor/core/undo_history.h"
 

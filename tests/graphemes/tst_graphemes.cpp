@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "common/graphemes_oracle.h"
-#include "editor/core/graphemes.h"
+#include "controls/character_count.h"
 
 using quendle::TPiece;
 using quendle::ui::GraphemeCount;

@@ -11,6 +11,7 @@
 
 #include "common/graphemes_oracle.h"
 #include "common/random.h"
+#include "controls/character_count.h"
 #include "controls/edit.h"
 #include "editor/core/graphemes.h"
 

@@ -24,7 +24,7 @@
 #include "common/missing_glyphs.h"
 #include "common/typing.h"
 #include "controls/accessibility.h"
-#include "editor/core/graphemes.h"
+#include "controls/character_count.h"
 #include "editor/widget/line_editor.h"
 
 using quendle::tests::Escaped;
