@@ -1,3 +1,7 @@
+// What screen readers are told of our controls beyond what the line editor
+// tells of itself: the spin fields' values and limits, the buttons, the
+// result panel with its notification, the form as a window, and the filter
+// between the controls' accessibility events and the platform.
 #include "accessibility.h"
 
 #include <QAccessible>
@@ -5,8 +9,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPointer>
-#include <QScreen>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -15,10 +17,8 @@
 #include <limits>
 
 #include "button.h"
-#include "edit.h"
+#include "editor/widget/line_editor_accessible.h"
 #include "form.h"
-#include "editor/core/graphemes.h"
-#include "editor/widget/line_editor.h"
 #include "panel.h"
 #include "spin_edit.h"
 
@@ -44,22 +44,6 @@ private:
     QTextLine line_;
 };
 
-// Assistive technologies work in the screen's own pixels, Qt's widgets in
-// logical ones, which a scaled display makes larger. Qt keeps a screen's
-// origin where the screen has it and scales the distances from there; its
-// AT-SPI bridge passes our rectangles and points on as they are.
-QRect ToScreenPixels(const QWidget* widget, const QRectF& logical) {
-    const double ratio = widget->devicePixelRatioF();
-    const QPointF origin = widget->screen()->geometry().topLeft();
-    return QRectF(origin + (logical.topLeft() - origin) * ratio, logical.size() * ratio).toAlignedRect();
-}
-
-QPoint FromScreenPixels(const QWidget* widget, QPoint point) {
-    const double ratio = widget->devicePixelRatioF();
-    const QPointF origin = widget->screen()->geometry().topLeft();
-    return (origin + (QPointF(point) - origin) / ratio).toPoint();
-}
-
 // The screen rectangle of the character at `offset` of a line of `length`
 // characters laid out in the widget's font, whose caret before character 0
 // sits at `origin` (widget coordinates).
@@ -73,97 +57,12 @@ QRect CharacterRect(const QWidget* widget, const LineGeometry& line, qsizetype l
     return ToScreenPixels(widget, local.translated(widget->mapToGlobal(QPointF())));
 }
 
-// A text without attributes, as one run over the whole of it: screen readers
-// read a line in runs of equal attributes, and an empty run would leave it
-// unread. An offset outside the text has an empty run.
-QString NoAttributes(int count, int offset, int* start, int* end) {
-    const bool inside = offset >= 0 && offset <= count;
-    *start = inside ? 0 : offset;
-    *end = inside ? count : offset;
-    return {};
-}
-
-// The word or sentence at `offset`, found as Qt's own text interface finds
-// it, except where that search never ends: Qt 6.4 asks for the boundary
-// after the text's end for ever when the item starts there, so that a
-// screen reader asking for the word at a caret after the last letter froze
-// the program. There, and from an offset before any item, the search stops
-// at the text's edge.
-QString ItemAt(const QString& text, int offset, QAccessible::TextBoundaryType type, int* start, int* end) {
-    *start = *end = -1;
-    if (offset == -1)
-        offset = int(text.size());
-    if (text.isEmpty() || offset < 0 || offset > text.size())
-        return {};
-    const auto edges = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
-    QTextBoundaryFinder boundary(type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                   : QTextBoundaryFinder::Sentence,
-                                 text);
-    boundary.setPosition(offset);
-    do {
-        if (boundary.boundaryReasons() & edges)
-            break;
-    } while (boundary.toPreviousBoundary() > 0);
-    const qsizetype first = std::max<qsizetype>(0, boundary.position());
-    boundary.setPosition(first);
-    qsizetype last = first;
-    for (;;) {
-        last = boundary.toNextBoundary();
-        if (last < 0 || last >= text.size()) {
-            last = text.size();
-            break;
-        }
-        if (boundary.boundaryReasons() & edges)
-            break;
-    }
-    *start = int(first);
-    *end = int(last);
-    return text.mid(first, last - first);
-}
-
-// A text that has no caret and cannot be selected.
-class UnselectableText : public QAccessibleTextInterface {
-public:
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        if (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary)
-            return ItemAt(text(0, characterCount()), offset, type, start, end);
-        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-    }
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void scrollToSubstring(int, int) override {}
-};
-
-// The text of a stretch of a longer text, for Qt's own search for
-// characters, words and sentences around an offset.
-class TextExcerpt : public UnselectableText {
-public:
-    explicit TextExcerpt(QString text) : text_(std::move(text)) {}
-    QString text(int start, int end) const override { return text_.mid(start, end - start); }
-    int characterCount() const override { return int(text_.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    QString attributes(int, int*, int*) const override { return {}; }
-
-private:
-    QString text_;
-};
-
 // Every control of ours: its extents in screen pixels.
 class ControlAccessible : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
 
-    QRect rect() const override {
-        if (!widget()->isVisible())
-            return {};
-        return ToScreenPixels(widget(), QRectF(widget()->mapToGlobal(QPoint()), widget()->size()));
-    }
+    QRect rect() const override { return ScreenRectOf(widget()); }
     // Finding the child at a point compares it with the children's extents,
     // so it is in screen pixels as well.
 };
@@ -219,148 +118,13 @@ public:
     }
 };
 
-// A line edit's text as the user sees and edits it. Edits made through the
-// assistive technology go through the line edit like the user's own typing
-// or pasting.
-class LineEditAccessible : public ControlAccessible,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface {
-public:
-    LineEditAccessible(LineEditor* edit, QAccessible::Role role) : ControlAccessible(edit, role) {}
-
-    LineEditor* Edit() const { return static_cast<LineEditor*>(widget()); }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
-            return Edit()->text();
-        return ControlAccessible::text(t);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = ControlAccessible::state();
-        s.editable = !Edit()->isReadOnly();
-        s.readOnly = Edit()->isReadOnly();
-        s.selectableText = true;
-        return s;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        switch (t) {
-        case QAccessible::TextInterface:
-            return static_cast<QAccessibleTextInterface*>(this);
-        case QAccessible::EditableTextInterface:
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        default:
-            return ControlAccessible::interface_cast(t);
-        }
-    }
-
-    // Text: what the line edit shows.
-    void selection(int index, int* start, int* end) const override {
-        *start = *end = 0;
-        if (index == 0 && Edit()->hasSelectedText()) {
-            *start = Edit()->selectionStart();
-            *end = Edit()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override {
-        if (index == 0)
-            Edit()->deselect();
-    }
-    void setSelection(int index, int start, int end) override {
-        if (index == 0)
-            Edit()->setSelection(start, end - start);
-    }
-    int cursorPosition() const override { return Edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
-    QString text(int start, int end) const override {
-        if (start > end)
-            return {};
-        return Edit()->text().mid(start, end - start);
-    }
-    int characterCount() const override { return int(Edit()->text().size()); }
-    QRect characterRect(int offset) const override {
-        // The editor knows where it drew each character it shows.
-        const QRect local = Edit()->characterRect(offset);
-        if (local.isEmpty())
-            return {};
-        return ToScreenPixels(Edit(), QRectF(local).translated(Edit()->mapToGlobal(QPointF())));
-    }
-    // Words and characters are found in the text around the offset, never
-    // by copying all of a long text.
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        return Around(offset, type, start, end, &QAccessibleTextInterface::textBeforeOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        return Around(offset, type, start, end, &QAccessibleTextInterface::textAfterOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        return Around(offset, type, start, end, &QAccessibleTextInterface::textAtOffset);
-    }
-    int offsetAtPoint(const QPoint& point) const override {
-        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(FromScreenPixels(Edit(), point)));
-    }
-    void scrollToSubstring(int start, int end) override {
-        Edit()->setCursorPosition(end);
-        Edit()->setCursorPosition(start);
-    }
-    QString attributes(int offset, int* start, int* end) const override {
-        return NoAttributes(characterCount(), offset, start, end);
-    }
-
-    // Editable text: the same as selecting and typing or pasting.
-    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-    void replaceText(int start, int end, const QString& text) override {
-        if (start == end && text.isEmpty())
-            return;
-        LineEditor* edit = Edit();
-        edit->setSelection(start, end - start);
-        if (text.isEmpty())
-            edit->del();
-        else
-            edit->insert(text);
-    }
-
-private:
-    using Search = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
-
-    // Characters, words and sentences are looked for in the text around the
-    // offset; lines and the whole text take all of it, as a line is all of
-    // it. Offset -2 stands for the cursor.
-    QString Around(int offset, QAccessible::TextBoundaryType type, int* start, int* end, Search search) const {
-        constexpr int kReach = 2048;
-        const QString& all = Edit()->text();
-        if (offset == -2)
-            offset = Edit()->cursorPosition();
-        qsizetype from = 0;
-        qsizetype to = all.size();
-        if (type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
-            type == QAccessible::SentenceBoundary) {
-            from = std::max<qsizetype>(0, qsizetype(offset) - kReach);
-            to = std::min<qsizetype>(all.size(), qsizetype(offset) + kReach);
-            KeepPairsWhole(all, &from, &to);
-        }
-        // A stretch that is the whole text shares it rather than copying it.
-        const TextExcerpt excerpt(all.mid(from, to - from));
-        const QString found = (excerpt.*search)(int(offset - from), type, start, end);
-        if (*start >= 0)
-            *start += int(from);
-        if (*end >= 0)
-            *end += int(from);
-        return found;
-    }
-};
-
 // A spin field: a spin box whose value is the field's Value and whose text is
 // the line edit's. The value model decides what an edit through the
 // assistive technology leaves in the field; a disabled field takes nothing.
-class SpinEditAccessible : public LineEditAccessible, public QAccessibleValueInterface {
+class SpinEditAccessible : public LineEditorAccessible, public QAccessibleValueInterface {
 public:
     explicit SpinEditAccessible(TSpinEdit* field)
-        : LineEditAccessible(field, QAccessible::SpinBox), reported_text_(field->text()) {}
+        : LineEditorAccessible(field, QAccessible::SpinBox), reported_text_(field->text()) {}
 
     TSpinEdit* Field() const { return static_cast<TSpinEdit*>(widget()); }
 
@@ -380,13 +144,13 @@ public:
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        return LineEditAccessible::interface_cast(t);
+        return LineEditorAccessible::interface_cast(t);
     }
 
     // Actions: besides taking the focus, one step up or down, as the arrow
     // keys do.
     QStringList actionNames() const override {
-        return LineEditAccessible::actionNames() << increaseAction() << decreaseAction();
+        return LineEditorAccessible::actionNames() << increaseAction() << decreaseAction();
     }
     void doAction(const QString& name) override {
         if (name == increaseAction())
@@ -394,14 +158,14 @@ public:
         else if (name == decreaseAction())
             Field()->Model().StepDown();
         else
-            LineEditAccessible::doAction(name);
+            LineEditorAccessible::doAction(name);
     }
     QStringList keyBindingsForAction(const QString& name) const override {
         if (name == increaseAction())
             return {QKeySequence(Qt::Key_Up).toString()};
         if (name == decreaseAction())
             return {QKeySequence(Qt::Key_Down).toString()};
-        return LineEditAccessible::keyBindingsForAction(name);
+        return LineEditorAccessible::keyBindingsForAction(name);
     }
 
     // Value: the number the rules read, which the limits do not bound.
@@ -546,9 +310,6 @@ QAccessibleInterface* ControlsFactory(const QString& class_name, QObject* object
         return new ControlAccessible(static_cast<TForm*>(object), QAccessible::Window);
     if (class_name == QLatin1String(TSpinEdit::staticMetaObject.className()))
         return new SpinEditAccessible(static_cast<TSpinEdit*>(object));
-    if (class_name == QLatin1String(TEdit::staticMetaObject.className()) ||
-        class_name == QLatin1String(LineEditor::staticMetaObject.className()))
-        return new LineEditAccessible(static_cast<LineEditor*>(object), QAccessible::EditableText);
     if (class_name == QLatin1String(TButton::staticMetaObject.className()))
         return new ButtonAccessible(static_cast<TButton*>(object));
     if (class_name == QLatin1String(TPanel::staticMetaObject.className()))

@@ -28,6 +28,7 @@
 #include "editor/core/graphemes.h"
 #include "editor/core/stretch.h"
 #include "editor/widget/key_map.h"
+#include "editor/widget/line_editor_accessible.h"
 
 namespace quendle::ui {
 
@@ -66,6 +67,8 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_KeyCompression);
     setMouseTracking(true);
     setAcceptDrops(true);
+    // Screen readers see the text through the editor's own interface.
+    InstallLineEditorAccessible();
     // Nothing is reported from here: the first cursorPositionChanged tells
     // -1 as the old position, as the stock line edit's does, so that a
     // listener can tell the first move.
