@@ -1,8 +1,10 @@
 #pragma once
 
-// Which editing action a key press asks of the line-editing control: one
-// table of the keys it binds, tried in order, the first match winning. It
-// needs Qt Gui only; the widget carries the actions out.
+// The keys of the line-editing control, bound once: one table says which
+// editing action a key press asks for (rows tried in order, the first match
+// winning) and which keys the control takes from the window's shortcuts,
+// some of them without acting on them, as the stock line edit takes them.
+// It needs Qt Gui only; the widget carries the actions out.
 
 #include <QKeyEvent>
 
@@ -51,6 +53,11 @@ struct KeyCommand {
 // The command of the first row `event` matches; none for a key the table
 // does not bind, which may still type its text.
 std::optional<KeyCommand> CommandForKey(const QKeyEvent& event);
+
+// Whether the control takes `event` from the window's shortcuts (accepts
+// its shortcut override): a key is taken when a row it matches says so,
+// keys that write only from a box that is not `read_only`.
+bool OverridesShortcut(const QKeyEvent& event, bool read_only);
 
 // Whether the platform binds keys the X11 way, where moving with a
 // selection collapses it to its edge and Ctrl+Shift+Insert pastes the

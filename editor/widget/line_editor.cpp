@@ -750,44 +750,10 @@ bool LineEditor::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void LineEditor::ShortcutOverride(QKeyEvent* ke) {
-    if (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::MoveToNextWord) ||
-        ke->matches(QKeySequence::MoveToPreviousWord) || ke->matches(QKeySequence::MoveToStartOfLine) ||
-        ke->matches(QKeySequence::MoveToEndOfLine) || ke->matches(QKeySequence::MoveToStartOfDocument) ||
-        ke->matches(QKeySequence::MoveToEndOfDocument) || ke->matches(QKeySequence::SelectNextWord) ||
-        ke->matches(QKeySequence::SelectPreviousWord) || ke->matches(QKeySequence::SelectStartOfLine) ||
-        ke->matches(QKeySequence::SelectEndOfLine) || ke->matches(QKeySequence::SelectStartOfBlock) ||
-        ke->matches(QKeySequence::SelectEndOfBlock) || ke->matches(QKeySequence::SelectStartOfDocument) ||
-        ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::SelectEndOfDocument)) {
-        ke->accept();
-    } else if (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut) ||
-               ke->matches(QKeySequence::Redo) || ke->matches(QKeySequence::Undo) ||
-               ke->matches(QKeySequence::DeleteCompleteLine)) {
-        if (!model_.readOnly())
-            ke->accept();
-    } else if (ke->modifiers() == Qt::NoModifier || ke->modifiers() == Qt::ShiftModifier ||
-               ke->modifiers() == Qt::KeypadModifier) {
-        if (ke->key() < Qt::Key_Escape) {
-            if (!model_.readOnly())
-                ke->accept();
-        } else {
-            switch (ke->key()) {
-            case Qt::Key_Delete:
-            case Qt::Key_Backspace:
-                if (!model_.readOnly())
-                    ke->accept();
-                break;
-            case Qt::Key_Home:
-            case Qt::Key_End:
-            case Qt::Key_Left:
-            case Qt::Key_Right:
-                ke->accept();
-                break;
-            default:
-                break;
-            }
-        }
-    }
+// The key map says which keys the box takes from the window's shortcuts.
+void LineEditor::ShortcutOverride(QKeyEvent* event) {
+    if (OverridesShortcut(*event, model_.readOnly()))
+        event->accept();
 }
 
 bool LineEditor::AcceptableInput(const QKeyEvent* event) {
