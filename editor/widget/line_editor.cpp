@@ -28,7 +28,6 @@
 #include "editor/core/graphemes.h"
 #include "editor/core/stretch.h"
 #include "editor/widget/key_map.h"
-#include "editor/widget/line_editor_accessible.h"
 
 namespace quendle::ui {
 

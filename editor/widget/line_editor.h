@@ -20,6 +20,12 @@ namespace quendle::ui {
 
 struct KeyCommand;
 
+// Makes LineEditorAccessible (line_editor_accessible.h, built on this
+// class) the interface Qt gives screen readers for a LineEditor and for any
+// class derived from it that has no interface of its own. Every LineEditor
+// calls it when it is made; calling it again does nothing.
+void InstallLineEditorAccessible();
+
 // A single-line text editor that stays as quick on ten million characters as
 // on ten. It behaves as Qt's stock line edit does, with the same keys,
 // mouse, clipboard, drag and drop, input method and context menu, and the

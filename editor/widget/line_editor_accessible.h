@@ -1,9 +1,10 @@
 // What screen readers see of the line-editing control: an editable text with
 // its caret, selection and characters' extents, edited the way the user edits
-// it. The control installs it itself, so every LineEditor has it; controls
-// built on the editor derive from it to add what is their own. Beside it,
-// what other controls' accessible interfaces share with it: extents in the
-// screen's own pixels, and the text interface of a text without a caret.
+// it. The control installs it itself (InstallLineEditorAccessible, declared
+// with LineEditor), so every LineEditor has it; controls built on the editor
+// derive from it to add what is their own. Beside it, what other controls'
+// accessible interfaces share with it: extents in the screen's own pixels,
+// and the text interface of a text without a caret.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -88,10 +89,5 @@ private:
     using Search = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
     QString Around(int offset, QAccessible::TextBoundaryType type, int* start, int* end, Search search) const;
 };
-
-// Makes LineEditor's interface the one Qt gives screen readers for it and
-// for any class derived from it that has no interface of its own. The
-// editor calls it when it is made; calling it again does nothing.
-void InstallLineEditorAccessible();
 
 } // namespace quendle::ui
