@@ -1,3 +1,7 @@
+// The line-editing widget: Qt's events (keys, mouse, focus, input methods,
+// drag and drop, the context menu, timers) turned into edits of the text
+// model through one Replace, the layout kept in step, and what changed told
+// to listeners and screen readers.
 #include "editor/widget/line_editor.h"
 
 #include <QAccessible>

@@ -1,3 +1,7 @@
+// LineEditor, the line-editing widget under the edit box and the spin
+// fields: a stock line edit's behaviour and public members over our own text
+// model, undo history and layout of the visible stretch, so that it stays
+// quick on texts of millions of characters.
 #pragma once
 
 #include <QBasicTimer>
