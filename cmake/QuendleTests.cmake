@@ -1,3 +1,18 @@
+# How tests are added and named: one rule for the whole tree.
+#
+# - A unit's tests are in the folder of tests/ named after what they test,
+#   in the file tst_<unit>.cpp, built as the executable tst_<unit>.
+# - Code with Qt is tested with Qt Test, added by quendle_add_qt_test(), the
+#   class tst_<Unit> (QTest prints it); plain C++ without Qt (logic/ and the
+#   reference model) with GoogleTest, added by quendle_add_gtest().
+# - The CTest name is the folder's, <folder>, for the folder's own unit, and
+#   <folder>.<unit or variant> for another file or another run; a
+#   GoogleTest's cases are found in its executable and each is the CTest
+#   test <that name>.<Suite>.<Test>.
+# - What is not a test file of ours (a script that drives the real program,
+#   a scenario file, the AT-SPI check) is added with add_test under a name of
+#   the same shape, <folder>.<script or file>.
+
 # quendle_add_qt_test(NAME <ctest name> [TARGET <executable>]
 #                     [SOURCES <file>...] [LIBRARIES <target>...]
 #                     [ARGS <argument>...] [COMMAND <command>...]
@@ -10,11 +25,6 @@
 # ARGS, or running COMMAND instead (a script that starts it some other way).
 # A second variant of the same executable names its TARGET and no SOURCES.
 # OFFSCREEN runs it on Qt's offscreen platform.
-#
-# The naming scheme: a unit's tests are tst_<unit>.cpp with the class
-# tst_<Unit> (QTest prints it), built as tst_<unit>, in the folder of what
-# they test; the CTest name is the folder's, <folder>, for the folder's own
-# unit, and <folder>.<unit or variant> for another file or another run.
 function(quendle_add_qt_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "OFFSCREEN" "NAME;TARGET;TIMEOUT;SKIP_RETURN_CODE"
                         "SOURCES;LIBRARIES;ARGS;COMMAND;ENV;ENV_MODIFICATION")
@@ -54,4 +64,23 @@ function(quendle_add_qt_test)
   if(arg_SKIP_RETURN_CODE)
     set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE ${arg_SKIP_RETURN_CODE})
   endif()
+endfunction()
+
+# quendle_add_gtest(NAME <ctest name> SOURCES <file>... [LIBRARIES <target>...])
+#
+# Adds a GoogleTest: the executable named after the first source, linked
+# with GoogleTest's main and LIBRARIES, whose cases become the CTest tests
+# NAME.<Suite>.<Test>.
+function(quendle_add_gtest)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME" "SOURCES;LIBRARIES")
+  if(NOT arg_NAME OR NOT arg_SOURCES)
+    message(FATAL_ERROR "quendle_add_gtest: NAME and SOURCES are required")
+  endif()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  list(GET arg_SOURCES 0 first)
+  get_filename_component(target ${first} NAME_WE)
+  add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+  gtest_discover_tests(${target} TEST_PREFIX "${arg_NAME}." DISCOVERY_TIMEOUT 60)
 endfunction()
