@@ -191,6 +191,9 @@ private:
     void CopyTo(QClipboard::Mode mode) const;
     void PasteFrom(QClipboard::Mode mode);
     void CommitPreedit();
+    // Whether `event` is an input method's second commit of what it just
+    // committed at our asking; either way, the next one is not.
+    bool RepeatsOurCommit(const QInputMethodEvent* event);
 
     // Keys.
     void ShortcutOverride(QKeyEvent* event);
@@ -218,7 +221,6 @@ private:
     int ClickPosition(int x);
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
-
     TextModel model_;
     bool drag_enabled_ = false;
     QMargins text_margins_;
@@ -245,6 +247,17 @@ private:
     QPoint triple_click_point_;
     QBasicTimer drag_timer_;
     QPoint press_point_;
+    // An input method asked to commit (before a click moves the cursor, or
+    // as the focus leaves) may commit the same text a second time: ibus
+    // Hangul does, when Qt's plug-in resets it right after committing. What
+    // was committed at our asking is kept here until that repeat comes, or
+    // a key or any other input method event shows it will not.
+    bool asking_commit_ = false;
+    QString commit_to_drop_;
+    // The text the last input method event committed, when it was the whole
+    // pre-edit shown and left none: Qt asks for that commit itself as the
+    // focus leaves.
+    QString preedit_committed_;
 };
 
 } // namespace quendle::ui

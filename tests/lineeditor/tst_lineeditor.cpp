@@ -552,6 +552,10 @@ private Q_SLOTS:
     void firstCursorMove();
     void clickWithAPreeditPending_data();
     void clickWithAPreeditPending();
+    void clickWithAnInputMethodThatCommitsTwice_data();
+    void clickWithAnInputMethodThatCommitsTwice();
+    void clickOnAPreeditUnderFcitx_data();
+    void clickOnAPreeditUnderFcitx();
     void clickInASelectionPlacesTheCursor_data();
     void clickInASelectionPlacesTheCursor();
     void pressInASelectionStillDragsItOut();
@@ -985,6 +989,9 @@ void tst_LineEditor::inputMethod_data() {
         AddDoubleClick(events, 30);
         AddInputMethod(events, piece, QString());
         AddClick(events, 20, Qt::ShiftModifier);
+        // The pre-edit at the end again: a press after it would land
+        // differently (see above).
+        AddKey(events, Qt::Key_End);
         AddInputMethod(events, piece, QString());
         AddDrag(events, 40, 10);
         AddInputMethod(events, piece, QString());
@@ -1374,6 +1381,17 @@ void tst_LineEditor::firstCursorMove() {
 
 namespace {
 
+// Where a click falls on the boundary before `position` of `shown`, in a
+// field of the tests' size: a stock line edit showing that text, with no
+// pre-edit, lays it out as a field shows it with one.
+int XAt(const QString& shown, int position) {
+    QLineEdit probe;
+    probe.setFixedSize(240, probe.sizeHint().height());
+    probe.setText(shown);
+    probe.setCursorPosition(position);
+    return probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
 // Whether asking the input method to commit sends the pre-edit shown, as
 // the desktop's input methods do: true under the committing input method
 // of tests/lineeditor/input_method, false on a bare offscreen platform.
@@ -1414,6 +1432,16 @@ void tst_LineEditor::clickWithAPreeditPending_data() {
     AddTyping(events, QStringLiteral("z"));
     QTest::newRow("hangul in the middle, click past the end") << QStringLiteral("abcdef") << events;
 
+    // A click on the right half of the character after the pre-edit lies
+    // past the pre-edit in the text as shown: it commits, and the cursor
+    // goes after that character.
+    events.clear();
+    AddKey(events, Qt::Key_Left);
+    preedit(events, QStringLiteral("\uD55C"));
+    AddClick(events, XAt(QStringLiteral("mm\uD55Cm"), 4) - 1);
+    AddTyping(events, QStringLiteral("z"));
+    QTest::newRow("hangul before the last letter, click on its right half") << QStringLiteral("mmm") << events;
+
     for (const Sample& sample : Samples()) {
         // In a text that reads right to left the stock line edit maps a
         // click with a pre-edit shown as if the line ran left to right (a
@@ -1437,6 +1465,234 @@ void tst_LineEditor::clickWithAPreeditPending() {
     if (!InputMethodCommits())
         QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
     PlayRow();
+}
+
+namespace {
+
+// The tests' input method behaving as a desktop's does, for one test
+// (committing_input_method.cpp reads the name each time it acts).
+class InputMethodBehaving {
+public:
+    explicit InputMethodBehaving(const char* name) { qputenv("QUENDLE_INPUT_METHOD_BEHAVES", name); }
+    ~InputMethodBehaving() { qunsetenv("QUENDLE_INPUT_METHOD_BEHAVES"); }
+    InputMethodBehaving(const InputMethodBehaving&) = delete;
+    InputMethodBehaving& operator=(const InputMethodBehaving&) = delete;
+};
+
+struct Outcome {
+    QString text;
+    int cursor = 0;
+    QString selected;
+};
+
+// Plays `events` into a field alone in an active window beside a button,
+// with `preedit` shown at `cursor` in `text`, the event loop run after each
+// step (an input method's later commits come then), and tells what it
+// ends with.
+template <class Edit>
+void PlayWithPreedit(const QString& text, int cursor, const QString& preedit, const QTestEventList& events,
+                     Outcome* outcome) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new Edit;
+    field->setFont(QLineEdit().font());
+    field->setFixedSize(240, QLineEdit().sizeHint().height());
+    layout->addWidget(field);
+    layout->addWidget(new QPushButton(QStringLiteral("elsewhere")));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(text);
+    field->setCursorPosition(cursor);
+    field->repaint();
+    QInputMethodEvent shown(preedit, {});
+    QCoreApplication::sendEvent(field, &shown);
+    field->repaint();
+    for (QTestEvent* event : events) {
+        event->simulate(field);
+        QCoreApplication::processEvents();
+        field->repaint();
+    }
+    *outcome = Outcome{field->text(), field->cursorPosition(), field->selectedText()};
+}
+
+void AddFocusTo(QTestEventList& events, bool field) {
+    AddCall(events, [field](QWidget* w) {
+        if (field)
+            w->setFocus(Qt::MouseFocusReason);
+        else
+            w->window()->findChild<QPushButton*>()->setFocus(Qt::MouseFocusReason);
+    });
+}
+
+} // namespace
+
+// ibus Hangul commits a pending syllable a second time when Qt's plug-in
+// resets it right after committing it, as a click or a change of focus has
+// it do: the syllable goes in once, where it was shown, and the cursor goes
+// where the user clicked. The stock line edit puts the second copy in at
+// its cursor; every row here checks that it does, so that the input method
+// is known to repeat itself, and holds ours to the expected text instead.
+void tst_LineEditor::clickWithAnInputMethodThatCommitsTwice_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedCursor");
+    QTest::addColumn<QString>("expectedSelection");
+    const QString han = QStringLiteral("\uD55C");
+    const QString text = QStringLiteral("ab cd ef");
+    for (int at : {0, 3, 8}) {
+        const QString where = at == 0 ? QStringLiteral("at the start") : at == 3 ? QStringLiteral("in the middle")
+                                                                                 : QStringLiteral("at the end");
+        const QString shown = text.left(at) + han + text.mid(at);
+        const auto row = [&](const QString& what, const QTestEventList& events, int cursor, const QString& selected = {}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(where, what)))
+                << text << at << han << events << shown << cursor << selected;
+        };
+        QTestEventList events;
+        AddClick(events, XAt(shown, at));
+        row(QStringLiteral("click at the pre-edit's start"), events, at + 1);
+        events.clear();
+        AddClick(events, XAt(shown, at + 1));
+        row(QStringLiteral("click at the pre-edit's end"), events, at + 1);
+        if (at > 0) {
+            events.clear();
+            AddClick(events, XAt(shown, at - 1));
+            row(QStringLiteral("click before the pre-edit"), events, at - 1);
+            events.clear();
+            AddDoubleClick(events, XAt(shown, 1));
+            row(QStringLiteral("double click on the first word"), events, 2, QStringLiteral("ab"));
+        }
+        if (at < text.size()) {
+            events.clear();
+            AddClick(events, XAt(shown, at + 2));
+            row(QStringLiteral("click after the pre-edit"), events, at + 2);
+            events.clear();
+            AddDoubleClick(events, XAt(shown, int(shown.size()) - 1));
+            row(QStringLiteral("double click on the last word"), events, int(shown.size()), QStringLiteral("ef"));
+        }
+        events.clear();
+        AddClick(events, 230);
+        row(QStringLiteral("click past the end"), events, int(shown.size()));
+        events.clear();
+        AddFocusTo(events, false);
+        AddFocusTo(events, true);
+        row(QStringLiteral("focus away and back"), events, at + 1);
+    }
+    // As it was found: a syllable at the start, a click past the end, Left,
+    // another syllable before the last letter, a click past the end again.
+    QTestEventList events;
+    AddClick(events, 230);
+    AddKey(events, Qt::Key_Left);
+    AddInputMethod(events, QStringLiteral("\uAE00"), QString());
+    AddClick(events, 230);
+    QTest::newRow("two syllables, each with a click past the end")
+        << QStringLiteral("abc") << 0 << han << events << QStringLiteral("\uD55Cab\uAE00c") << 5 << QString();
+}
+
+void tst_LineEditor::clickWithAnInputMethodThatCommitsTwice() {
+    if (!InputMethodCommits())
+        QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, preedit);
+    QFETCH(QTestEventList, events);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedCursor);
+    QFETCH(QString, expectedSelection);
+    const InputMethodBehaving ibus_hangul("again-on-reset");
+    Outcome stock, ours;
+    PlayWithPreedit<QLineEdit>(text, cursor, preedit, events, &stock);
+    PlayWithPreedit<LineEditor>(text, cursor, preedit, events, &ours);
+    QVERIFY2(stock.text.count(preedit) == 2 * text.count(preedit) + 2,
+             qPrintable(QStringLiteral("the stock line edit did not get the syllable twice: '%1'").arg(stock.text)));
+    QCOMPARE(ours.text, expectedText);
+    QCOMPARE(ours.cursor, expectedCursor);
+    QCOMPARE(ours.selected, expectedSelection);
+}
+
+// fcitx5 takes a click on its pre-edit as a move of its own caret there,
+// by the offset it is told: typing then goes in at that place. The offset
+// is the click's place in the text as shown. Asked to commit, it keeps its
+// pre-edit and commits it with the next key, where the cursor then is.
+// Where the stock line edit is right (a click on the pre-edit or before
+// it) ours must end as it does; after the pre-edit, the stock line edit
+// takes the place clicked in the text as shown for one in the text without
+// the pre-edit, even past its end, and ours is held to the expected text.
+void tst_LineEditor::clickOnAPreeditUnderFcitx_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedCursor");
+    QTest::addColumn<bool>("stockIsRight");
+    const QString text = QStringLiteral("mmm");
+    const QString reading = QStringLiteral("nihao");
+    const int length = int(reading.size());
+    for (int at : {0, 1, 3}) {
+        const QString where = at == 0 ? QStringLiteral("at the start") : at == 1 ? QStringLiteral("in the middle")
+                                                                                 : QStringLiteral("at the end");
+        const QString shown = text.left(at) + reading + text.mid(at);
+        const auto row = [&](const QString& what, int x, const QString& expected, int cursor, bool stock_right) {
+            QTestEventList events;
+            AddClick(events, x);
+            AddTyping(events, QStringLiteral("ma"));
+            AddKey(events, Qt::Key_Return);
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(where, what)))
+                << text << at << reading << events << expected << cursor << stock_right;
+        };
+        // On the pre-edit: "ma" goes in where it was clicked.
+        for (int offset : {0, 2, length}) {
+            const QString typed = reading.left(offset) + QStringLiteral("ma") + reading.mid(offset);
+            row(QStringLiteral("click at offset %1 in the pre-edit").arg(offset), XAt(shown, at + offset),
+                text.left(at) + typed + text.mid(at), at + length + 2, true);
+        }
+        // Elsewhere: the pre-edit goes in where the cursor went, with the
+        // next key.
+        const auto elsewhere = [&](int in_text) {
+            return text.left(in_text) + reading + QStringLiteral("ma") + text.mid(in_text);
+        };
+        if (at > 0)
+            row(QStringLiteral("click before the pre-edit"), XAt(shown, at - 1), elsewhere(at - 1), at - 1 + length + 2,
+                true);
+        if (at < text.size()) {
+            row(QStringLiteral("click after the pre-edit"), XAt(shown, at + length + 1), elsewhere(at + 1),
+                at + 1 + length + 2, false);
+            row(QStringLiteral("click past the end"), 230, elsewhere(int(text.size())), int(text.size()) + length + 2,
+                false);
+        } else {
+            // Past the end of the text is past the pre-edit's end, just
+            // after it: that is on it still.
+            row(QStringLiteral("click past the end"), 230, text + reading + QStringLiteral("ma"),
+                int(text.size()) + length + 2, true);
+        }
+    }
+}
+
+void tst_LineEditor::clickOnAPreeditUnderFcitx() {
+    if (!InputMethodCommits())
+        QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, preedit);
+    QFETCH(QTestEventList, events);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedCursor);
+    QFETCH(bool, stockIsRight);
+    const InputMethodBehaving fcitx("fcitx");
+    Outcome stock, ours;
+    PlayWithPreedit<QLineEdit>(text, cursor, preedit, events, &stock);
+    PlayWithPreedit<LineEditor>(text, cursor, preedit, events, &ours);
+    if (stockIsRight) {
+        QCOMPARE(stock.text, expectedText);
+        QCOMPARE(stock.cursor, expectedCursor);
+    }
+    QCOMPARE(ours.text, expectedText);
+    QCOMPARE(ours.cursor, expectedCursor);
 }
 
 // With dragging enabled, as in the window's edit box, a press in the
