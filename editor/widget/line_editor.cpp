@@ -1198,9 +1198,35 @@ void LineEditor::DragOut() {
     data->setText(selectedText());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    // Dragged text is copied, wherever it is dropped, as from a stock line
-    // edit: the box never loses text to a drop it cannot see.
+    dragged_ = Dragged{data, model_.selectionStart(), model_.selectionEnd(), model_.cursor()};
+    // Dragged out to another window, the text is copied, as from a stock
+    // line edit: the box never loses text to a drop it cannot see. Dropped
+    // back into the box, it moves (see dropEvent).
     drag->exec(Qt::CopyAction);
+}
+
+bool LineEditor::DroppedFromHere(const QDropEvent* event) const {
+    // The box's own drag is known by its source, and by the data it
+    // carries as well: a platform without a drag loop of its own (Qt's
+    // offscreen one) reports no source, even while the drag lives.
+    return event->source() == this || (dragged_.data && event->mimeData() == dragged_.data.data());
+}
+
+void LineEditor::MoveDragged(int at, const QString& text) {
+    const int from = dragged_.from, to = dragged_.to;
+    const int length = to - from;
+    // Taken out and put in again as one step, as typing over a selection
+    // is, so that one undo puts the text back with the selection the drag
+    // started from, and one redo moves it again.
+    model_.SetSelection(from, to);
+    model_.SetCursor(dragged_.cursor);
+    RemoveSelected();
+    const int to_at = at > to ? at - length : at;
+    model_.SetCursor(to_at);
+    InsertAtCursor(text);
+    FinishChange(true);
+    // The text moved stays selected where it was dropped, as a copy does.
+    setSelection(to_at, length);
 }
 
 void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
@@ -1228,16 +1254,36 @@ void LineEditor::dropEvent(QDropEvent* event) {
         update();
         return;
     }
-    if (event->source() == this)
-        deselect();
+    const bool from_here = DroppedFromHere(event);
     const int at = layout_.PositionAtX(event->position().toPoint().x(), false);
-    MoveCursor(at, false);
     cursor_visible_ = false;
     event->acceptProposedAction();
+    // Text dragged within the box moves, as in the desktop's other entries;
+    // with Ctrl held it is copied. Moving needs the dragged text still where
+    // the drag took it from; a text changed meanwhile takes a copy.
+    const bool moving = from_here && !(event->modifiers() & Qt::ControlModifier) &&
+                        dragged_.to <= model_.size() &&
+                        QStringView(model_.text()).mid(dragged_.from, dragged_.to - dragged_.from) == text;
+    if (moving && at >= dragged_.from && at <= dragged_.to) {
+        // Dropped onto itself: nothing moves, and the selection is as the
+        // drag found it.
+        const int length = dragged_.to - dragged_.from;
+        if (dragged_.cursor == dragged_.from)
+            setSelection(dragged_.to, -length);
+        else
+            setSelection(dragged_.from, length);
+        return;
+    }
+    if (moving) {
+        MoveDragged(at, text);
+        return;
+    }
+    if (from_here)
+        deselect();
+    MoveCursor(at, false);
     insert(text);
-    // Text dragged within the box is a copy, and stays selected where it
-    // was dropped.
-    if (event->source() == this)
+    // A copy made within the box stays selected where it was dropped.
+    if (from_here)
         setSelection(at, int(text.size()));
 }
 

@@ -13,6 +13,7 @@
 #include "editor/layout/line_layout.h"
 
 class QMenu;
+class QDropEvent;
 class QMimeData;
 class QStyleOptionFrame;
 
@@ -221,6 +222,12 @@ private:
     int ClickPosition(int x);
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
+    // Whether a drop brings the box's own drag back.
+    bool DroppedFromHere(const QDropEvent* event) const;
+    // Moves the dragged text to `at` (a position in the text as it is
+    // before the move).
+    void MoveDragged(int at, const QString& text);
+
     TextModel model_;
     bool drag_enabled_ = false;
     QMargins text_margins_;
@@ -247,6 +254,16 @@ private:
     QPoint triple_click_point_;
     QBasicTimer drag_timer_;
     QPoint press_point_;
+    // The box's own drag while it lives: its data (the drag owns it), and
+    // the selection and cursor it was started from.
+    struct Dragged {
+        QPointer<const QMimeData> data;
+        int from = 0;
+        int to = 0;
+        int cursor = 0;
+    };
+    Dragged dragged_;
+
     // An input method asked to commit (before a click moves the cursor, or
     // as the focus leaves) may commit the same text a second time: ibus
     // Hangul does, when Qt's plug-in resets it right after committing. What

@@ -556,6 +556,8 @@ private Q_SLOTS:
     void clickWithAnInputMethodThatCommitsTwice();
     void clickOnAPreeditUnderFcitx_data();
     void clickOnAPreeditUnderFcitx();
+    void dragWithinTheBox_data();
+    void dragWithinTheBox();
     void clickInASelectionPlacesTheCursor_data();
     void clickInASelectionPlacesTheCursor();
     void pressInASelectionStillDragsItOut();
@@ -1693,6 +1695,160 @@ void tst_LineEditor::clickOnAPreeditUnderFcitx() {
     }
     QCOMPARE(ours.text, expectedText);
     QCOMPARE(ours.cursor, expectedCursor);
+}
+
+// A selection dragged and dropped within the box moves there, as in the
+// desktop's other entries; with Ctrl held it is copied; dropped onto itself
+// it changes nothing; a read-only box keeps its text. One undo puts the
+// text back with the selection the drag started from, and one redo does
+// the drop again. The offscreen platform runs no drag loop: the drag ends
+// as it starts, and the test then brings the drag's own data over the box
+// and drops it, as the window system would have.
+//
+// A stock line edit with dragging on beside it gets the same: where it is
+// right (a copy, a read-only box) ours must end with its text, undo and
+// redo as well. It never moves text within itself (it only ever offers a
+// copy, and takes its own drop for one), so in the move rows, and in the
+// drop onto the selection, which it copies into itself, ours is held to
+// the expected text alone.
+void tst_LineEditor::dragWithinTheBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<int>("dropAt");
+    QTest::addColumn<bool>("withCtrl");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedSelectionStart");
+    QTest::addColumn<bool>("stockIsRight");
+    const QString ascii = QStringLiteral("hello big world");
+    const QString mixed = QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def");
+    const QString shalom = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    QTest::newRow("move to the end") << ascii << 6 << 3 << 15 << false << false << QStringLiteral("hello  worldbig")
+                                     << 12 << false;
+    QTest::newRow("move to the start") << ascii << 10 << 5 << 0 << false << false
+                                       << QStringLiteral("worldhello big ") << 0 << false;
+    QTest::newRow("move a selection made backwards") << ascii << 9 << -3 << 1 << false << false
+                                                     << QStringLiteral("hbigello  world") << 1 << false;
+    QTest::newRow("copy with ctrl") << ascii << 6 << 3 << 0 << true << false << QStringLiteral("bighello big world")
+                                    << 0 << true;
+    QTest::newRow("drop onto the selection") << ascii << 6 << 3 << 7 << false << false << ascii << 6 << false;
+    QTest::newRow("drop at the selection's end") << ascii << 6 << 3 << 9 << false << false << ascii << 6 << false;
+    QTest::newRow("read-only") << ascii << 6 << 3 << 0 << false << true << ascii << 6 << true;
+    QTest::newRow("mixed: move a latin word into the latin after the hebrew")
+        << mixed << 0 << 3 << 10 << false << false << QStringLiteral(" ") + shalom + QStringLiteral(" dabcef") << 7
+        << false;
+    QTest::newRow("mixed: move the hebrew word into the first latin one")
+        << mixed << 4 << 4 << 1 << false << false << QStringLiteral("a") + shalom + QStringLiteral("bc  def") << 1
+        << false;
+    QTest::newRow("mixed: copy the hebrew word to the end with ctrl")
+        << mixed << 4 << 4 << 12 << true << false << mixed + shalom << 12 << true;
+}
+
+namespace {
+
+struct DragOutcome {
+    QString dropped;
+    int cursor = 0;
+    int selection_start = -1;
+    QString selected;
+    QString undone;
+    QString undone_selection;
+    QString redone;
+};
+
+// Presses in the selection of `w` at `press_x`, drags far enough to start a
+// drag, and drops what that drag carries at `drop_x`.
+bool DragAndDrop(QWidget* w, int press_x, int drop_x, Qt::KeyboardModifiers modifiers) {
+    SendMouse(w, QEvent::MouseButtonPress, press_x, Qt::LeftButton, Qt::LeftButton);
+    const int far = press_x + (press_x > w->width() / 2 ? -1 : 1) * (QApplication::startDragDistance() + 5);
+    SendMouse(w, QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+    const QDrag* drag = w->findChild<QDrag*>();
+    if (!drag)
+        return false;
+    const QMimeData* data = drag->mimeData();
+    const QPoint at(drop_x, w->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(w, &enter);
+    w->repaint();
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(w, &move);
+    w->repaint();
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(w, &drop);
+    w->repaint();
+    return true;
+}
+
+} // namespace
+
+void tst_LineEditor::dragWithinTheBox() {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("a drag here waits for the real mouse button");
+    QFETCH(QString, text);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(int, dropAt);
+    QFETCH(bool, withCtrl);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedSelectionStart);
+    QFETCH(bool, stockIsRight);
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    // Pressed on the middle of the selection's first character, dropped on
+    // the boundary before `dropAt`.
+    const int first = selectionLength > 0 ? selectionStart : selectionStart + selectionLength;
+    const int press_x = pair.Ours()->characterRect(first).center().x();
+    const int drop_x = XAt(text, dropAt);
+    QCOMPARE(pair.Ours()->cursorPositionAt(QPoint(drop_x, pair.Ours()->height() / 2)), dropAt);
+    DragOutcome outcomes[2];
+    for (QWidget* w : {static_cast<QWidget*>(pair.Stock()), static_cast<QWidget*>(pair.Ours())}) {
+        DragOutcome& outcome = outcomes[w == pair.Ours()];
+        OnEither(w, [&](auto* e) {
+            e->setDragEnabled(true);
+            e->setReadOnly(readOnly);
+            e->setSelection(selectionStart, selectionLength);
+        });
+        w->repaint();
+        QVERIFY(DragAndDrop(w, press_x, drop_x, withCtrl ? Qt::ControlModifier : Qt::NoModifier));
+        OnEither(w, [&](auto* e) {
+            outcome.dropped = e->text();
+            outcome.cursor = e->cursorPosition();
+            outcome.selection_start = e->selectionStart();
+            outcome.selected = e->selectedText();
+            e->setReadOnly(false);
+            e->undo();
+            outcome.undone = e->text();
+            outcome.undone_selection = e->selectedText();
+            e->redo();
+            outcome.redone = e->text();
+        });
+        // The drag is gone once the event loop has run.
+        QTRY_VERIFY(!w->findChild<QDrag*>());
+    }
+    const DragOutcome& stock = outcomes[0];
+    const DragOutcome& ours = outcomes[1];
+    const QString dragged = text.mid(first, std::abs(selectionLength));
+    const bool changes = expectedText != text;
+    QCOMPARE(ours.dropped, expectedText);
+    if (!readOnly) {
+        QCOMPARE(ours.selected, dragged);
+        QCOMPARE(ours.selection_start, expectedSelectionStart);
+    }
+    // One undo puts the text back as it was before the drag, the moved
+    // text selected where it was; one redo makes the drop again.
+    QCOMPARE(ours.undone, text);
+    if (changes && !withCtrl)
+        QCOMPARE(ours.undone_selection, dragged);
+    QCOMPARE(ours.redone, expectedText);
+    if (stockIsRight) {
+        QCOMPARE(ours.dropped, stock.dropped);
+        QCOMPARE(ours.cursor, stock.cursor);
+        QCOMPARE(ours.undone, stock.undone);
+        QCOMPARE(ours.redone, stock.redone);
+    }
 }
 
 // With dragging enabled, as in the window's edit box, a press in the
