@@ -579,16 +579,20 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     // The same text again, right after the commit we asked for, with no
     // key and no pre-edit in between, is the input method repeating itself
     // and not the user typing it twice: it was put in already, where it
-    // was shown.
-    if (RepeatsOurCommit(event)) {
+    // was shown. An event that brings no text changes nothing of that
+    // (ibus Hangul clears its pre-edit before it commits again).
+    const bool brings_text =
+        !event->commitString().isEmpty() || !event->preeditString().isEmpty() || event->replacementLength() != 0;
+    if (brings_text && RepeatsOurCommit(event)) {
         preedit_committed_.clear();
         event->accept();
         return;
     }
-    preedit_committed_ = !event->commitString().isEmpty() && event->commitString() == layout_.preedit().text &&
-                                 event->preeditString().isEmpty() && event->replacementLength() == 0
-                             ? event->commitString()
-                             : QString();
+    if (brings_text)
+        preedit_committed_ = !event->commitString().isEmpty() && event->commitString() == layout_.preedit().text &&
+                                     event->preeditString().isEmpty() && event->replacementLength() == 0
+                                 ? event->commitString()
+                                 : QString();
     if (asking_commit_ && !event->commitString().isEmpty())
         commit_to_drop_ = event->commitString();
     const bool getting_input =

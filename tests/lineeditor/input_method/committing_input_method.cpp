@@ -28,6 +28,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
+
+#include <algorithm>
 #include <qpa/qplatforminputcontext.h>
 #include <qpa/qplatforminputcontextplugin_p.h>
 
@@ -72,13 +74,17 @@ public:
         SendCommit(target, preedit);
         if (Behaves() == Behaviour::AgainOnReset) {
             // The engine, reset after the plug-in's commit, still holds the
-            // syllable and commits it itself, through the bus: later.
+            // syllable: through the bus, later, it clears its pre-edit and
+            // commits the syllable itself.
             QPointer<QObject> later = target;
             QMetaObject::invokeMethod(
                 this,
                 [later, preedit] {
-                    if (later)
-                        SendCommit(later, preedit);
+                    if (!later)
+                        return;
+                    QInputMethodEvent cleared;
+                    QCoreApplication::sendEvent(later, &cleared);
+                    SendCommit(later, preedit);
                 },
                 Qt::QueuedConnection);
         }
