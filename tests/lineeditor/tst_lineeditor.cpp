@@ -1519,6 +1519,12 @@ void PlayWithPreedit(const QString& text, int cursor, const QString& preedit, co
     *outcome = Outcome{field->text(), field->cursorPosition(), field->selectedText()};
 }
 
+// Where `at` lies in `text`, for a row's name.
+QString PlaceIn(const QString& text, int at) {
+    return at == 0 ? QStringLiteral("at the start")
+                   : at == text.size() ? QStringLiteral("at the end") : QStringLiteral("in the middle");
+}
+
 void AddFocusTo(QTestEventList& events, bool field) {
     AddCall(events, [field](QWidget* w) {
         if (field)
@@ -1547,8 +1553,7 @@ void tst_LineEditor::clickWithAnInputMethodThatCommitsTwice_data() {
     const QString han = QStringLiteral("\uD55C");
     const QString text = QStringLiteral("ab cd ef");
     for (int at : {0, 3, 8}) {
-        const QString where = at == 0 ? QStringLiteral("at the start") : at == 3 ? QStringLiteral("in the middle")
-                                                                                 : QStringLiteral("at the end");
+        const QString where = PlaceIn(text, at);
         const QString shown = text.left(at) + han + text.mid(at);
         const auto row = [&](const QString& what, const QTestEventList& events, int cursor, const QString& selected = {}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(where, what)))
@@ -1636,8 +1641,7 @@ void tst_LineEditor::clickOnAPreeditUnderFcitx_data() {
     const QString reading = QStringLiteral("nihao");
     const int length = int(reading.size());
     for (int at : {0, 1, 3}) {
-        const QString where = at == 0 ? QStringLiteral("at the start") : at == 1 ? QStringLiteral("in the middle")
-                                                                                 : QStringLiteral("at the end");
+        const QString where = PlaceIn(text, at);
         const QString shown = text.left(at) + reading + text.mid(at);
         const auto row = [&](const QString& what, int x, const QString& expected, int cursor, bool stock_right) {
             QTestEventList events;
