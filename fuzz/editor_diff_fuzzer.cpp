@@ -691,6 +691,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // overflows an int: the stock cursor lands at INT_MIN.
                 const bool redo = a.kind == Action::Key && (a.key == Qt::Key_Y || (a.key == Qt::Key_Z && (a.modifiers & Qt::ShiftModifier)));
                 if (!redo) {
+                    // A word delete with a pre-edit shown, which the stock line
+                    // edit measures with the pre-edit in its layout, can leave
+                    // its selection past the end; ours is held to the line
+                    // edit that shows none, as below.
+                    if (plain) {
+                        if (State(plain.get()).mid(0, 4) != State(ours).mid(0, 4))
+                            Fail(played, QStringLiteral("a move or deletion by the text alone, with a pre-edit shown"),
+                                 State(plain.get()), State(ours));
+                        return 0;
+                    }
                     if (ours->text() != stock->text() && !(a.kind == Action::Commit && a.b > 0 && qint64(a.a) + a.b > 0))
                         Fail(played, QStringLiteral("the text"), stock_seen, ours_seen);
                     return 0;
