@@ -564,8 +564,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A press in ours' selection waiting for its release, with drag out on.
     bool drag_pending = false;
     int drag_press_x = 0;
-    // Whether an input method's pre-edit may be showing.
+    // Whether an input method's pre-edit may be showing, and its length.
     bool preedit_on = false;
+    int preedit_length = 0;
     for (int step = 0; step < kMaxActions && !in.Empty(); ++step) {
         Action a = Next(in, stock->text(), stock->width(), long_text);
         if (drag_pending) {
@@ -579,10 +580,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         played << a.description;
         const bool was_backward_selection = stock->hasSelectedText() && stock->cursorPosition() == stock->selectionStart();
         const bool had_preedit = preedit_on;
-        if (a.kind == Action::Preedit)
+        const int had_preedit_length = preedit_length;
+        // The pre-edit is shown at the cursor.
+        const int preedit_at = ours->cursorPosition();
+        if (a.kind == Action::Preedit) {
             preedit_on = !a.text.isEmpty();
-        else if (a.kind == Action::Commit)
+            preedit_length = int(a.text.size());
+        } else if (a.kind == Action::Commit) {
             preedit_on = !a.text2.isEmpty();
+            preedit_length = int(a.text2.size());
+        }
         // A click on the pre-edit goes to the input method and leaves it
         // shown; one elsewhere commits it. Until the next input-method
         // event it counts as shown. setText hides it from neither: with no
@@ -684,6 +691,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // overflows an int: the stock cursor lands at INT_MIN.
                 const bool redo = a.kind == Action::Key && (a.key == Qt::Key_Y || (a.key == Qt::Key_Z && (a.modifiers & Qt::ShiftModifier)));
                 if (!redo) {
+                    // A word delete with a pre-edit shown, which the stock line
+                    // edit measures with the pre-edit in its layout, can leave
+                    // its selection past the end; ours is held to the line
+                    // edit that shows none, as below.
+                    if (plain) {
+                        if (State(plain.get()).mid(0, 4) != State(ours).mid(0, 4))
+                            Fail(played, QStringLiteral("a move or deletion by the text alone, with a pre-edit shown"),
+                                 State(plain.get()), State(ours));
+                        return 0;
+                    }
                     if (ours->text() != stock->text() && !(a.kind == Action::Commit && a.b > 0 && qint64(a.a) + a.b > 0))
                         Fail(played, QStringLiteral("the text"), stock_seen, ours_seen);
                     return 0;
@@ -768,6 +785,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (stock_seen != ours_seen && refused_replacement && stock->text() == ours->text() &&
             stock->cursorPosition() == ours->cursorPosition())
             return 0;
+        // A press after a pre-edit shown (no input method here commits it,
+        // so it is dropped) puts the cursor where it was made: the stock line
+        // edit takes that place in the text as shown for one in the text
+        // without the pre-edit, and lands the pre-edit's length further on.
+        // Ours lands where the user pressed, in the text without the
+        // pre-edit. A plain click or press must land there, with nothing
+        // selected; after one that selects from there (with Shift, or a
+        // double click) the texts must agree. The states part here, and the
+        // session ends. (A text with a right-to-left run is mapped otherwise
+        // by the stock line edit; only its text is held.)
+        if (stock_seen != ours_seen && had_preedit &&
+            (a.kind == Action::Press || a.kind == Action::Click || a.kind == Action::DoubleClick)) {
+            if (ours->text() != stock->text())
+                Fail(played, QStringLiteral("the text after a press with a pre-edit shown"), stock_seen, ours_seen);
+            const int stock_cursor = stock->cursorPosition();
+            if (a.kind != Action::DoubleClick && !(a.modifiers & Qt::ShiftModifier) && !HasRightToLeft(stock->text()) &&
+                stock_cursor > preedit_at + had_preedit_length) {
+                const int expected = std::max(preedit_at, stock_cursor - had_preedit_length);
+                if (ours->cursorPosition() != expected || ours->hasSelectedText())
+                    Fail(played, QStringLiteral("a press after a pre-edit shown"),
+                         {QStringLiteral("cursorPosition %1, nothing selected").arg(expected)}, State(ours));
+            }
+            return 0;
+        }
         if (stock_seen != ours_seen && plain) {
             if (State(plain.get()).mid(0, 4) != State(ours).mid(0, 4))
                 Fail(played, QStringLiteral("a move or deletion by the text alone, with a pre-edit shown"),

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "editor/core/boundaries.h"
 #include "editor/core/graphemes.h"
@@ -121,6 +122,10 @@ int LineEditor::ClickPosition(int x) {
     // cursor, before the place clicked when that lies past it, so the place
     // is known only in the text that holds the commit. Clamping before the
     // commit would land a click past the end inside the last word.
+    // An input method that keeps the pre-edit instead of committing it
+    // (fcitx5 does, committing it with the next key) leaves the text as it
+    // was, without the pre-edit shown: the place clicked after it is then
+    // that much nearer the start.
     const int preedit_at = model_.cursor();
     const int preedit_length = int(layout_.preedit().text.size());
     const qsizetype shown = layout_.ShownPositionAtX(x);
@@ -128,8 +133,8 @@ int LineEditor::ClickPosition(int x) {
     CommitPreedit();
     const qsizetype committed = model_.size() - length;
     qsizetype at = shown;
-    if (committed > 0 && shown > preedit_at)
-        at = std::max<qsizetype>(preedit_at, shown - preedit_length) + committed;
+    if (shown > preedit_at)
+        at = std::max<qsizetype>(preedit_at, shown - preedit_length) + std::max<qsizetype>(committed, 0);
     return int(std::clamp<qsizetype>(at, 0, model_.size()));
 }
 
@@ -560,14 +565,42 @@ void LineEditor::SelectWordAt(int position) {
 void LineEditor::CommitPreedit() {
     if (layout_.preedit().text.isEmpty())
         return;
+    asking_commit_ = true;
     QGuiApplication::inputMethod()->commit();
+    asking_commit_ = false;
     if (layout_.preedit().text.isEmpty())
         return;
     layout_.EditPreedit() = Preedit{};
     update();
 }
 
+bool LineEditor::RepeatsOurCommit(const QInputMethodEvent* event) {
+    const QString repeat = std::exchange(commit_to_drop_, QString());
+    return !repeat.isEmpty() && event->commitString() == repeat && event->preeditString().isEmpty() &&
+           event->replacementStart() == 0 && event->replacementLength() == 0 && event->attributes().isEmpty() &&
+           layout_.preedit().text.isEmpty();
+}
+
 void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
+    // The same text again, right after the commit we asked for, with no
+    // key and no pre-edit in between, is the input method repeating itself
+    // and not the user typing it twice: it was put in already, where it
+    // was shown. An event that brings no text changes nothing of that
+    // (ibus Hangul clears its pre-edit before it commits again).
+    const bool brings_text =
+        !event->commitString().isEmpty() || !event->preeditString().isEmpty() || event->replacementLength() != 0;
+    if (brings_text && RepeatsOurCommit(event)) {
+        preedit_committed_.clear();
+        event->accept();
+        return;
+    }
+    if (brings_text)
+        preedit_committed_ = !event->commitString().isEmpty() && event->commitString() == layout_.preedit().text &&
+                                     event->preeditString().isEmpty() && event->replacementLength() == 0
+                                 ? event->commitString()
+                                 : QString();
+    if (asking_commit_ && !event->commitString().isEmpty())
+        commit_to_drop_ = event->commitString();
     const bool getting_input =
         !event->commitString().isEmpty() || event->preeditString() != layout_.preedit().text || event->replacementLength() > 0;
     bool cursor_changed = false;
@@ -736,6 +769,12 @@ bool LineEditor::event(QEvent* event) {
         break;
     case QEvent::ShortcutOverride:
         ShortcutOverride(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::KeyPress:
+        // A key between two commits of the same text makes the second one
+        // the user's.
+        commit_to_drop_.clear();
+        preedit_committed_.clear();
         break;
     case QEvent::Show:
         if (hasFocus()) {
@@ -954,6 +993,10 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
 
 void LineEditor::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
+    // Qt has the input method commit a pending pre-edit as the focus leaves;
+    // that commit may come again, as after a click.
+    if (!preedit_committed_.isEmpty())
+        commit_to_drop_ = std::exchange(preedit_committed_, QString());
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
         deselect();
     SetCursorVisible(false);
@@ -997,14 +1040,19 @@ void LineEditor::resizeEvent(QResizeEvent* event) {
 bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
     if (layout_.preedit().text.isEmpty())
         return false;
-    const int at = layout_.PositionAtX(qRound(event->position().x()), false);
-    int in_preedit = at - model_.cursor();
+    // The click is measured in the text as shown, the pre-edit in it, so
+    // that the input method hears where in its pre-edit the user clicked;
+    // in the text alone, a click past the pre-edit would land in it.
+    const qsizetype in_preedit = layout_.ShownPositionAtX(qRound(event->position().x())) - model_.cursor();
     if (in_preedit < 0 || in_preedit > layout_.preedit().text.size())
-        in_preedit = -1;
-    if (in_preedit < 0)
         return false;
-    if (event->type() == QEvent::MouseButtonRelease)
-        QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, in_preedit);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // Some input methods commit on a click (Qt's ibus plug-in does), and
+        // that is a commit we asked for.
+        asking_commit_ = true;
+        QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, int(in_preedit));
+        asking_commit_ = false;
+    }
     return true;
 }
 
@@ -1093,18 +1141,24 @@ void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     int position = layout_.PositionAtX(event->position().toPoint().x(), false);
     if (!layout_.preedit().text.isEmpty()) {
+        // Measured in the text as shown, as a click is: the pre-edit is in
+        // it until the commit.
+        const int shown = int(layout_.ShownPositionAtX(event->position().toPoint().x()));
         const int preedit_at = model_.cursor();
-        const int in_preedit = position - model_.cursor();
+        const int in_preedit = shown - preedit_at;
         const int preedit_length = int(layout_.preedit().text.size());
         const bool on_preedit = in_preedit >= 0 && in_preedit <= preedit_length;
         const qsizetype length = model_.size();
         CommitPreedit();
         const int size_change = int(model_.size() - length);
         if (on_preedit) {
-            position = size_change == 0 ? -1 : std::clamp(position, preedit_at, preedit_at + size_change);
-        } else if (position > preedit_at) {
-            position += size_change - preedit_length;
+            position = size_change == 0 ? -1 : std::clamp(shown, preedit_at, preedit_at + size_change);
+        } else if (shown > preedit_at) {
+            position = shown - preedit_length + std::max(size_change, 0);
+        } else {
+            position = shown;
         }
+        position = std::min(position, int(model_.size()));
     }
     if (position >= 0)
         SelectWordAt(position);
@@ -1120,9 +1174,35 @@ void LineEditor::DragOut() {
     data->setText(selectedText());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    // Dragged text is copied, wherever it is dropped, as from a stock line
-    // edit: the box never loses text to a drop it cannot see.
+    dragged_ = Dragged{data, model_.selectionStart(), model_.selectionEnd(), model_.cursor()};
+    // Dragged out to another window, the text is copied, as from a stock
+    // line edit: the box never loses text to a drop it cannot see. Dropped
+    // back into the box, it moves (see dropEvent).
     drag->exec(Qt::CopyAction);
+}
+
+bool LineEditor::DroppedFromHere(const QDropEvent* event) const {
+    // The box's own drag is known by its source, and by the data it
+    // carries as well: a platform without a drag loop of its own (Qt's
+    // offscreen one) reports no source, even while the drag lives.
+    return event->source() == this || (dragged_.data && event->mimeData() == dragged_.data.data());
+}
+
+void LineEditor::MoveDragged(int at, const QString& text) {
+    const int from = dragged_.from, to = dragged_.to;
+    const int length = to - from;
+    // Taken out and put in again as one step, as typing over a selection
+    // is, so that one undo puts the text back with the selection the drag
+    // started from, and one redo moves it again.
+    model_.SetSelection(from, to);
+    model_.SetCursor(dragged_.cursor);
+    RemoveSelected();
+    const int to_at = at > to ? at - length : at;
+    model_.SetCursor(to_at);
+    InsertAtCursor(text);
+    FinishChange(true);
+    // The text moved stays selected where it was dropped, as a copy does.
+    setSelection(to_at, length);
 }
 
 void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
@@ -1150,16 +1230,36 @@ void LineEditor::dropEvent(QDropEvent* event) {
         update();
         return;
     }
-    if (event->source() == this)
-        deselect();
+    const bool from_here = DroppedFromHere(event);
     const int at = layout_.PositionAtX(event->position().toPoint().x(), false);
-    MoveCursor(at, false);
     cursor_visible_ = false;
     event->acceptProposedAction();
+    // Text dragged within the box moves, as in the desktop's other entries;
+    // with Ctrl held it is copied. Moving needs the dragged text still where
+    // the drag took it from; a text changed meanwhile takes a copy.
+    const bool moving = from_here && !(event->modifiers() & Qt::ControlModifier) &&
+                        dragged_.to <= model_.size() &&
+                        QStringView(model_.text()).mid(dragged_.from, dragged_.to - dragged_.from) == text;
+    if (moving && at >= dragged_.from && at <= dragged_.to) {
+        // Dropped onto itself: nothing moves, and the selection is as the
+        // drag found it.
+        const int length = dragged_.to - dragged_.from;
+        if (dragged_.cursor == dragged_.from)
+            setSelection(dragged_.to, -length);
+        else
+            setSelection(dragged_.from, length);
+        return;
+    }
+    if (moving) {
+        MoveDragged(at, text);
+        return;
+    }
+    if (from_here)
+        deselect();
+    MoveCursor(at, false);
     insert(text);
-    // Text dragged within the box is a copy, and stays selected where it
-    // was dropped.
-    if (event->source() == this)
+    // A copy made within the box stays selected where it was dropped.
+    if (from_here)
         setSelection(at, int(text.size()));
 }
 

@@ -17,6 +17,7 @@
 #include "editor/layout/line_layout.h"
 
 class QMenu;
+class QDropEvent;
 class QMimeData;
 class QStyleOptionFrame;
 
@@ -201,6 +202,9 @@ private:
     void CopyTo(QClipboard::Mode mode) const;
     void PasteFrom(QClipboard::Mode mode);
     void CommitPreedit();
+    // Whether `event` is an input method's second commit of what it just
+    // committed at our asking; either way, the next one is not.
+    bool RepeatsOurCommit(const QInputMethodEvent* event);
 
     // Keys.
     void ShortcutOverride(QKeyEvent* event);
@@ -228,6 +232,11 @@ private:
     int ClickPosition(int x);
     bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
+    // Whether a drop brings the box's own drag back.
+    bool DroppedFromHere(const QDropEvent* event) const;
+    // Moves the dragged text to `at` (a position in the text as it is
+    // before the move).
+    void MoveDragged(int at, const QString& text);
 
     TextModel model_;
     bool drag_enabled_ = false;
@@ -255,6 +264,27 @@ private:
     QPoint triple_click_point_;
     QBasicTimer drag_timer_;
     QPoint press_point_;
+    // The box's own drag while it lives: its data (the drag owns it), and
+    // the selection and cursor it was started from.
+    struct Dragged {
+        QPointer<const QMimeData> data;
+        int from = 0;
+        int to = 0;
+        int cursor = 0;
+    };
+    Dragged dragged_;
+
+    // An input method asked to commit (before a click moves the cursor, or
+    // as the focus leaves) may commit the same text a second time: ibus
+    // Hangul does, when Qt's plug-in resets it right after committing. What
+    // was committed at our asking is kept here until that repeat comes, or
+    // a key or any other input method event shows it will not.
+    bool asking_commit_ = false;
+    QString commit_to_drop_;
+    // The text the last input method event committed, when it was the whole
+    // pre-edit shown and left none: Qt asks for that commit itself as the
+    // focus leaves.
+    QString preedit_committed_;
 };
 
 } // namespace quendle::ui

@@ -348,8 +348,8 @@ def session(pid):
     expect("a middle click at the end pastes the selection there", lambda: text(edit), "HelloHello")
     xdotool("mousemove", str(x + 8), str(y + h // 2), "click", "--repeat", "2", "--delay", "50", "1")
     expect("a double click selects the word under it", lambda: edit.queryText().getSelection(0), (0, 10))
-    # Dragging the selected word to the end drops it there; within the box
-    # the word stays where it was too, as in a stock line edit that drags.
+    # Dragging the selected word to the end moves it there: within the box
+    # a drag moves, as in the desktop's other entries.
     edit.queryEditableText().setTextContents("ab cd")
     xdotool("mousemove", str(x + 6), str(y + h // 2), "click", "--repeat", "2", "--delay", "50", "1")
     expect("a double click selects ab", lambda: edit.queryText().getSelection(0), (0, 2))
@@ -359,8 +359,8 @@ def session(pid):
         xdotool("mousemove", str(x + 6 + step * (w - 14) // 8), str(y + h // 2))
         time.sleep(0.05)
     xdotool("mouseup", "1")
-    expect("dragging ab to the end drops it there", lambda: text(edit), "ab cdab")
-    expect("the dropped word is selected", lambda: edit.queryText().getSelection(0), (5, 7))
+    expect("dragging ab to the end moves it there", lambda: text(edit), " cdab")
+    expect("the moved word is selected", lambda: edit.queryText().getSelection(0), (3, 5))
     edit.queryEditableText().setTextContents("Hello")
     expect("Text holds Hello again", lambda: text(edit), "Hello")
 

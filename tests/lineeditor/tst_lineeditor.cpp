@@ -552,6 +552,12 @@ private Q_SLOTS:
     void firstCursorMove();
     void clickWithAPreeditPending_data();
     void clickWithAPreeditPending();
+    void clickWithAnInputMethodThatCommitsTwice_data();
+    void clickWithAnInputMethodThatCommitsTwice();
+    void clickOnAPreeditUnderFcitx_data();
+    void clickOnAPreeditUnderFcitx();
+    void dragWithinTheBox_data();
+    void dragWithinTheBox();
     void clickInASelectionPlacesTheCursor_data();
     void clickInASelectionPlacesTheCursor();
     void pressInASelectionStillDragsItOut();
@@ -985,6 +991,9 @@ void tst_LineEditor::inputMethod_data() {
         AddDoubleClick(events, 30);
         AddInputMethod(events, piece, QString());
         AddClick(events, 20, Qt::ShiftModifier);
+        // The pre-edit at the end again: a press after it would land
+        // differently (see above).
+        AddKey(events, Qt::Key_End);
         AddInputMethod(events, piece, QString());
         AddDrag(events, 40, 10);
         AddInputMethod(events, piece, QString());
@@ -1374,6 +1383,17 @@ void tst_LineEditor::firstCursorMove() {
 
 namespace {
 
+// Where a click falls on the boundary before `position` of `shown`, in a
+// field of the tests' size: a stock line edit showing that text, with no
+// pre-edit, lays it out as a field shows it with one.
+int XAt(const QString& shown, int position) {
+    QLineEdit probe;
+    probe.setFixedSize(240, probe.sizeHint().height());
+    probe.setText(shown);
+    probe.setCursorPosition(position);
+    return probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
 // Whether asking the input method to commit sends the pre-edit shown, as
 // the desktop's input methods do: true under the committing input method
 // of tests/lineeditor/input_method, false on a bare offscreen platform.
@@ -1414,6 +1434,16 @@ void tst_LineEditor::clickWithAPreeditPending_data() {
     AddTyping(events, QStringLiteral("z"));
     QTest::newRow("hangul in the middle, click past the end") << QStringLiteral("abcdef") << events;
 
+    // A click on the right half of the character after the pre-edit lies
+    // past the pre-edit in the text as shown: it commits, and the cursor
+    // goes after that character.
+    events.clear();
+    AddKey(events, Qt::Key_Left);
+    preedit(events, QStringLiteral("\uD55C"));
+    AddClick(events, XAt(QStringLiteral("mm\uD55Cm"), 4) - 1);
+    AddTyping(events, QStringLiteral("z"));
+    QTest::newRow("hangul before the last letter, click on its right half") << QStringLiteral("mmm") << events;
+
     for (const Sample& sample : Samples()) {
         // In a text that reads right to left the stock line edit maps a
         // click with a pre-edit shown as if the line ran left to right (a
@@ -1437,6 +1467,392 @@ void tst_LineEditor::clickWithAPreeditPending() {
     if (!InputMethodCommits())
         QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
     PlayRow();
+}
+
+namespace {
+
+// The tests' input method behaving as a desktop's does, for one test
+// (committing_input_method.cpp reads the name each time it acts).
+class InputMethodBehaving {
+public:
+    explicit InputMethodBehaving(const char* name) { qputenv("QUENDLE_INPUT_METHOD_BEHAVES", name); }
+    ~InputMethodBehaving() { qunsetenv("QUENDLE_INPUT_METHOD_BEHAVES"); }
+    InputMethodBehaving(const InputMethodBehaving&) = delete;
+    InputMethodBehaving& operator=(const InputMethodBehaving&) = delete;
+};
+
+struct Outcome {
+    QString text;
+    int cursor = 0;
+    QString selected;
+};
+
+// Plays `events` into a field alone in an active window beside a button,
+// with `preedit` shown at `cursor` in `text`, the event loop run after each
+// step (an input method's later commits come then), and tells what it
+// ends with.
+template <class Edit>
+void PlayWithPreedit(const QString& text, int cursor, const QString& preedit, const QTestEventList& events,
+                     Outcome* outcome) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new Edit;
+    field->setFont(QLineEdit().font());
+    field->setFixedSize(240, QLineEdit().sizeHint().height());
+    layout->addWidget(field);
+    layout->addWidget(new QPushButton(QStringLiteral("elsewhere")));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(text);
+    field->setCursorPosition(cursor);
+    field->repaint();
+    QInputMethodEvent shown(preedit, {});
+    QCoreApplication::sendEvent(field, &shown);
+    field->repaint();
+    for (QTestEvent* event : events) {
+        event->simulate(field);
+        QCoreApplication::processEvents();
+        field->repaint();
+    }
+    *outcome = Outcome{field->text(), field->cursorPosition(), field->selectedText()};
+}
+
+// Where `at` lies in `text`, for a row's name.
+QString PlaceIn(const QString& text, int at) {
+    return at == 0 ? QStringLiteral("at the start")
+                   : at == text.size() ? QStringLiteral("at the end") : QStringLiteral("in the middle");
+}
+
+void AddFocusTo(QTestEventList& events, bool field) {
+    AddCall(events, [field](QWidget* w) {
+        if (field)
+            w->setFocus(Qt::MouseFocusReason);
+        else
+            w->window()->findChild<QPushButton*>()->setFocus(Qt::MouseFocusReason);
+    });
+}
+
+} // namespace
+
+// ibus Hangul commits a pending syllable a second time when Qt's plug-in
+// resets it right after committing it, as a click or a change of focus has
+// it do: the syllable goes in once, where it was shown, and the cursor goes
+// where the user clicked. The stock line edit puts the second copy in at
+// its cursor; every row here checks that it does, so that the input method
+// is known to repeat itself, and holds ours to the expected text instead.
+void tst_LineEditor::clickWithAnInputMethodThatCommitsTwice_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedCursor");
+    QTest::addColumn<QString>("expectedSelection");
+    const QString han = QStringLiteral("\uD55C");
+    const QString text = QStringLiteral("ab cd ef");
+    for (int at : {0, 3, 8}) {
+        const QString where = PlaceIn(text, at);
+        const QString shown = text.left(at) + han + text.mid(at);
+        const auto row = [&](const QString& what, const QTestEventList& events, int cursor, const QString& selected = {}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(where, what)))
+                << text << at << han << events << shown << cursor << selected;
+        };
+        QTestEventList events;
+        AddClick(events, XAt(shown, at));
+        row(QStringLiteral("click at the pre-edit's start"), events, at + 1);
+        events.clear();
+        AddClick(events, XAt(shown, at + 1));
+        row(QStringLiteral("click at the pre-edit's end"), events, at + 1);
+        if (at > 0) {
+            events.clear();
+            AddClick(events, XAt(shown, at - 1));
+            row(QStringLiteral("click before the pre-edit"), events, at - 1);
+            events.clear();
+            AddDoubleClick(events, XAt(shown, 1));
+            row(QStringLiteral("double click on the first word"), events, 2, QStringLiteral("ab"));
+        }
+        if (at < text.size()) {
+            events.clear();
+            AddClick(events, XAt(shown, at + 2));
+            row(QStringLiteral("click after the pre-edit"), events, at + 2);
+            events.clear();
+            AddDoubleClick(events, XAt(shown, int(shown.size()) - 1));
+            row(QStringLiteral("double click on the last word"), events, int(shown.size()), QStringLiteral("ef"));
+        }
+        events.clear();
+        AddClick(events, 230);
+        row(QStringLiteral("click past the end"), events, int(shown.size()));
+        events.clear();
+        AddFocusTo(events, false);
+        AddFocusTo(events, true);
+        row(QStringLiteral("focus away and back"), events, at + 1);
+    }
+    // As it was found: a syllable at the start, a click past the end, Left,
+    // another syllable before the last letter, a click past the end again.
+    QTestEventList events;
+    AddClick(events, 230);
+    AddKey(events, Qt::Key_Left);
+    AddInputMethod(events, QStringLiteral("\uAE00"), QString());
+    AddClick(events, 230);
+    QTest::newRow("two syllables, each with a click past the end")
+        << QStringLiteral("abc") << 0 << han << events << QStringLiteral("\uD55Cab\uAE00c") << 5 << QString();
+}
+
+void tst_LineEditor::clickWithAnInputMethodThatCommitsTwice() {
+    if (!InputMethodCommits())
+        QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, preedit);
+    QFETCH(QTestEventList, events);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedCursor);
+    QFETCH(QString, expectedSelection);
+    const InputMethodBehaving ibus_hangul("again-on-reset");
+    Outcome stock, ours;
+    PlayWithPreedit<QLineEdit>(text, cursor, preedit, events, &stock);
+    PlayWithPreedit<LineEditor>(text, cursor, preedit, events, &ours);
+    QVERIFY2(stock.text.count(preedit) == 2 * text.count(preedit) + 2,
+             qPrintable(QStringLiteral("the stock line edit did not get the syllable twice: '%1'").arg(stock.text)));
+    QCOMPARE(ours.text, expectedText);
+    QCOMPARE(ours.cursor, expectedCursor);
+    QCOMPARE(ours.selected, expectedSelection);
+}
+
+// fcitx5 takes a click on its pre-edit as a move of its own caret there,
+// by the offset it is told: typing then goes in at that place. The offset
+// is the click's place in the text as shown. Asked to commit, it keeps its
+// pre-edit and commits it with the next key, where the cursor then is.
+// Where the stock line edit is right (a click on the pre-edit or before
+// it) ours must end as it does; after the pre-edit, the stock line edit
+// takes the place clicked in the text as shown for one in the text without
+// the pre-edit, even past its end, and ours is held to the expected text.
+void tst_LineEditor::clickOnAPreeditUnderFcitx_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedCursor");
+    QTest::addColumn<bool>("stockIsRight");
+    const QString text = QStringLiteral("mmm");
+    const QString reading = QStringLiteral("nihao");
+    const int length = int(reading.size());
+    for (int at : {0, 1, 3}) {
+        const QString where = PlaceIn(text, at);
+        const QString shown = text.left(at) + reading + text.mid(at);
+        const auto row = [&](const QString& what, int x, const QString& expected, int cursor, bool stock_right) {
+            QTestEventList events;
+            AddClick(events, x);
+            AddTyping(events, QStringLiteral("ma"));
+            AddKey(events, Qt::Key_Return);
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(where, what)))
+                << text << at << reading << events << expected << cursor << stock_right;
+        };
+        // On the pre-edit: "ma" goes in where it was clicked.
+        for (int offset : {0, 2, length}) {
+            const QString typed = reading.left(offset) + QStringLiteral("ma") + reading.mid(offset);
+            row(QStringLiteral("click at offset %1 in the pre-edit").arg(offset), XAt(shown, at + offset),
+                text.left(at) + typed + text.mid(at), at + length + 2, true);
+        }
+        // Elsewhere: the pre-edit goes in where the cursor went, with the
+        // next key.
+        const auto elsewhere = [&](int in_text) {
+            return text.left(in_text) + reading + QStringLiteral("ma") + text.mid(in_text);
+        };
+        if (at > 0)
+            row(QStringLiteral("click before the pre-edit"), XAt(shown, at - 1), elsewhere(at - 1), at - 1 + length + 2,
+                true);
+        if (at < text.size()) {
+            row(QStringLiteral("click after the pre-edit"), XAt(shown, at + length + 1), elsewhere(at + 1),
+                at + 1 + length + 2, false);
+            row(QStringLiteral("click past the end"), 230, elsewhere(int(text.size())), int(text.size()) + length + 2,
+                false);
+        } else {
+            // Past the end of the text is past the pre-edit's end, just
+            // after it: that is on it still.
+            row(QStringLiteral("click past the end"), 230, text + reading + QStringLiteral("ma"),
+                int(text.size()) + length + 2, true);
+        }
+    }
+}
+
+void tst_LineEditor::clickOnAPreeditUnderFcitx() {
+    if (!InputMethodCommits())
+        QSKIP("no input method that commits is loaded (the test lineeditor.committing-input-method has one)");
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, preedit);
+    QFETCH(QTestEventList, events);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedCursor);
+    QFETCH(bool, stockIsRight);
+    const InputMethodBehaving fcitx("fcitx");
+    Outcome stock, ours;
+    PlayWithPreedit<QLineEdit>(text, cursor, preedit, events, &stock);
+    PlayWithPreedit<LineEditor>(text, cursor, preedit, events, &ours);
+    if (stockIsRight) {
+        QCOMPARE(stock.text, expectedText);
+        QCOMPARE(stock.cursor, expectedCursor);
+    }
+    QCOMPARE(ours.text, expectedText);
+    QCOMPARE(ours.cursor, expectedCursor);
+}
+
+// A selection dragged and dropped within the box moves there, as in the
+// desktop's other entries; with Ctrl held it is copied; dropped onto itself
+// it changes nothing; a read-only box keeps its text. One undo puts the
+// text back with the selection the drag started from, and one redo does
+// the drop again. The offscreen platform runs no drag loop: the drag ends
+// as it starts, and the test then brings the drag's own data over the box
+// and drops it, as the window system would have.
+//
+// A stock line edit with dragging on beside it gets the same: where it is
+// right (a copy, a read-only box) ours must end with its text, undo and
+// redo as well. It never moves text within itself (it only ever offers a
+// copy, and takes its own drop for one), so in the move rows, and in the
+// drop onto the selection, which it copies into itself, ours is held to
+// the expected text alone.
+void tst_LineEditor::dragWithinTheBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<int>("dropAt");
+    QTest::addColumn<bool>("withCtrl");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedSelectionStart");
+    QTest::addColumn<bool>("stockIsRight");
+    const QString ascii = QStringLiteral("hello big world");
+    const QString mixed = QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def");
+    const QString shalom = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    QTest::newRow("move to the end") << ascii << 6 << 3 << 15 << false << false << QStringLiteral("hello  worldbig")
+                                     << 12 << false;
+    QTest::newRow("move to the start") << ascii << 10 << 5 << 0 << false << false
+                                       << QStringLiteral("worldhello big ") << 0 << false;
+    QTest::newRow("move a selection made backwards") << ascii << 9 << -3 << 1 << false << false
+                                                     << QStringLiteral("hbigello  world") << 1 << false;
+    QTest::newRow("copy with ctrl") << ascii << 6 << 3 << 0 << true << false << QStringLiteral("bighello big world")
+                                    << 0 << true;
+    QTest::newRow("drop onto the selection") << ascii << 6 << 3 << 7 << false << false << ascii << 6 << false;
+    QTest::newRow("drop at the selection's end") << ascii << 6 << 3 << 9 << false << false << ascii << 6 << false;
+    QTest::newRow("read-only") << ascii << 6 << 3 << 0 << false << true << ascii << 6 << true;
+    QTest::newRow("mixed: move a latin word into the latin after the hebrew")
+        << mixed << 0 << 3 << 10 << false << false << QStringLiteral(" ") + shalom + QStringLiteral(" dabcef") << 7
+        << false;
+    QTest::newRow("mixed: move the hebrew word into the first latin one")
+        << mixed << 4 << 4 << 1 << false << false << QStringLiteral("a") + shalom + QStringLiteral("bc  def") << 1
+        << false;
+    QTest::newRow("mixed: copy the hebrew word to the end with ctrl")
+        << mixed << 4 << 4 << 12 << true << false << mixed + shalom << 12 << true;
+}
+
+namespace {
+
+struct DragOutcome {
+    QString dropped;
+    int cursor = 0;
+    int selection_start = -1;
+    QString selected;
+    QString undone;
+    QString undone_selection;
+    QString redone;
+};
+
+// Presses in the selection of `w` at `press_x`, drags far enough to start a
+// drag, and drops what that drag carries at `drop_x`.
+bool DragAndDrop(QWidget* w, int press_x, int drop_x, Qt::KeyboardModifiers modifiers) {
+    SendMouse(w, QEvent::MouseButtonPress, press_x, Qt::LeftButton, Qt::LeftButton);
+    const int far = press_x + (press_x > w->width() / 2 ? -1 : 1) * (QApplication::startDragDistance() + 5);
+    SendMouse(w, QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+    const QDrag* drag = w->findChild<QDrag*>();
+    if (!drag)
+        return false;
+    const QMimeData* data = drag->mimeData();
+    const QPoint at(drop_x, w->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(w, &enter);
+    w->repaint();
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(w, &move);
+    w->repaint();
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(w, &drop);
+    w->repaint();
+    return true;
+}
+
+} // namespace
+
+void tst_LineEditor::dragWithinTheBox() {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("a drag here waits for the real mouse button");
+    QFETCH(QString, text);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(int, dropAt);
+    QFETCH(bool, withCtrl);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedSelectionStart);
+    QFETCH(bool, stockIsRight);
+    SideBySide pair;
+    QVERIFY(QTest::qWaitForWindowExposed(&pair.Window()));
+    pair.SetText(text);
+    // Pressed on the middle of the selection's first character, dropped on
+    // the boundary before `dropAt`.
+    const int first = selectionLength > 0 ? selectionStart : selectionStart + selectionLength;
+    const int press_x = pair.Ours()->characterRect(first).center().x();
+    const int drop_x = XAt(text, dropAt);
+    QCOMPARE(pair.Ours()->cursorPositionAt(QPoint(drop_x, pair.Ours()->height() / 2)), dropAt);
+    DragOutcome outcomes[2];
+    for (QWidget* w : {static_cast<QWidget*>(pair.Stock()), static_cast<QWidget*>(pair.Ours())}) {
+        DragOutcome& outcome = outcomes[w == pair.Ours()];
+        OnEither(w, [&](auto* e) {
+            e->setDragEnabled(true);
+            e->setReadOnly(readOnly);
+            e->setSelection(selectionStart, selectionLength);
+        });
+        w->repaint();
+        QVERIFY(DragAndDrop(w, press_x, drop_x, withCtrl ? Qt::ControlModifier : Qt::NoModifier));
+        OnEither(w, [&](auto* e) {
+            outcome.dropped = e->text();
+            outcome.cursor = e->cursorPosition();
+            outcome.selection_start = e->selectionStart();
+            outcome.selected = e->selectedText();
+            e->setReadOnly(false);
+            e->undo();
+            outcome.undone = e->text();
+            outcome.undone_selection = e->selectedText();
+            e->redo();
+            outcome.redone = e->text();
+        });
+        // The drag is gone once the event loop has run.
+        QTRY_VERIFY(!w->findChild<QDrag*>());
+    }
+    const DragOutcome& stock = outcomes[0];
+    const DragOutcome& ours = outcomes[1];
+    const QString dragged = text.mid(first, std::abs(selectionLength));
+    const bool changes = expectedText != text;
+    QCOMPARE(ours.dropped, expectedText);
+    if (!readOnly) {
+        QCOMPARE(ours.selected, dragged);
+        QCOMPARE(ours.selection_start, expectedSelectionStart);
+    }
+    // One undo puts the text back as it was before the drag, the moved
+    // text selected where it was; one redo makes the drop again.
+    QCOMPARE(ours.undone, text);
+    if (changes && !withCtrl)
+        QCOMPARE(ours.undone_selection, dragged);
+    QCOMPARE(ours.redone, expectedText);
+    if (stockIsRight) {
+        QCOMPARE(ours.dropped, stock.dropped);
+        QCOMPARE(ours.cursor, stock.cursor);
+        QCOMPARE(ours.undone, stock.undone);
+        QCOMPARE(ours.redone, stock.redone);
+    }
 }
 
 // With dragging enabled, as in the window's edit box, a press in the
