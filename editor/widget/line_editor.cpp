@@ -1273,6 +1273,7 @@ void LineEditor::paintEvent(QPaintEvent*) {
     p.setClipRect(ContentsRect());
     p.setPen(pal.text().color());
     const bool show_cursor = cursor_visible_ && !model_.readOnly() && blink_on_;
+    layout_.FollowCursor();
     layout_.Draw(&p, pal, ContentsRect(), show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
 }
 
