@@ -555,6 +555,7 @@ private Q_SLOTS:
     void clickInASelectionPlacesTheCursor_data();
     void clickInASelectionPlacesTheCursor();
     void pressInASelectionStillDragsItOut();
+    void blinkingPaintsOnlyTheCursor();
     void pictures_data();
     void pictures();
     void focus_data();
@@ -1478,6 +1479,47 @@ void tst_LineEditor::clickInASelectionPlacesTheCursor() {
     QCOMPARE(edit.cursorPosition(), clickedAt);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), afterBackspace);
+}
+
+namespace {
+
+// An editor that remembers the rectangles it was asked to paint.
+class PaintWatcher : public LineEditor {
+public:
+    QList<QRect> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted << event->rect();
+        LineEditor::paintEvent(event);
+    }
+};
+
+} // namespace
+
+// The cursor's blink paints the strip of the box the cursor is drawn in,
+// as the stock line edit does, not the whole text again.
+void tst_LineEditor::blinkingPaintsOnlyTheCursor() {
+    QApplication::setCursorFlashTime(200);
+    const auto steady = qScopeGuard([] { QApplication::setCursorFlashTime(0); });
+    PaintWatcher edit;
+    edit.resize(240, 24);
+    edit.setText(QStringLiteral("hello, big world"));
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit.hasFocus());
+    edit.setCursorPosition(5);
+    edit.repaint();
+    QTest::qWait(50);
+    edit.painted.clear();
+    const QRect cursor = edit.cursorRect();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.painted.size() >= 2, 2000);
+    for (const QRect& rect : edit.painted) {
+        QVERIFY2(rect.width() < edit.width() / 4, qPrintable(QStringLiteral("%1 wide").arg(rect.width())));
+        QVERIFY(rect.left() <= cursor.left() && rect.right() >= cursor.right());
+    }
 }
 
 void tst_LineEditor::pressInASelectionStillDragsItOut() {
