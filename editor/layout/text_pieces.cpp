@@ -48,7 +48,7 @@ bool StartsEmoji(char32_t c) {
 }
 
 // Where the emoji sequence that starts at `at` ends: its modifiers,
-// selectors, tags and marks, and whatever each joiner joins.
+// selectors, tags and marks, and the emoji each joiner joins.
 qsizetype EmojiSequenceEnd(QStringView text, qsizetype at) {
     qsizetype units = 0;
     CodePointAt(text, at, &units);
@@ -56,11 +56,14 @@ qsizetype EmojiSequenceEnd(QStringView text, qsizetype at) {
     while (at < text.size()) {
         const char32_t c = CodePointAt(text, at, &units);
         if (c == kZeroWidthJoiner) {
+            // A joiner joins the next emoji into the sequence; anything else
+            // after it (a flag's regional indicators, a letter) is shaped
+            // beside it, as no cut comes after a joiner, but is no part of
+            // the sequence.
             at += units;
-            if (at < text.size()) {
-                CodePointAt(text, at, &units);
-                at += units;
-            }
+            if (at >= text.size() || !StartsEmoji(CodePointAt(text, at, &units)))
+                break;
+            at += units;
         } else if (JoinsThePrevious(c)) {
             at += units;
         } else {

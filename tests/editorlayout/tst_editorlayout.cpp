@@ -163,6 +163,9 @@ void tst_EditorLayout::cutsKeepWhatIsDrawnTogether_data() {
     QTest::newRow("emoji sequence with joiners")
         << QStringLiteral("x\U0001F468\u200D\U0001F469\u200D\U0001F467 y")
         << QStringList{QStringLiteral("x"), QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 "), QStringLiteral("y")};
+    QTest::newRow("joiner before a flag")
+        << QStringLiteral("\U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 x")
+        << QStringList{QStringLiteral("\U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 "), QStringLiteral("x")};
     QTest::newRow("run of flags")
         << QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EAab\U0001F1EB\U0001F1F7 c")
         << QStringList{QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EAab\U0001F1EB\U0001F1F7 "), QStringLiteral("c")};

@@ -1632,6 +1632,7 @@ void tst_LineEditor::pictures_data() {
         {"joiner after a space", QStringLiteral("x \u200D\U0001F469 y\u200Dz \U0001F469\u200D\U0001F4BB w")},
         {"modifier after a space", QStringLiteral("hi \U0001F3FD\U0001F44D\U0001F3FD ok")},
         {"emoji inside words", QStringLiteral("ab\U0001F600cd\U0001F44D\U0001F3FDef g\u2764\uFE0Fh")},
+        {"joiner before a flag", QStringLiteral("a \U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 b\u200D\U0001F1EB\U0001F1F7 c")},
         {"run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7 ab\U0001F1FA\U0001F1F8cd")},
         {"kerning before a space", QStringLiteral("K f \u0442 LK Tf Wk Yt AV")},
         {"fractional advances", QStringLiteral("il.il,i:l;i'l ijl! ijl? iii lll")},
