@@ -25,20 +25,25 @@ void FontReach(const QTextLayout& layout, int from, int length, qreal* ascent, q
 
 } // namespace
 
+QTextLine LayOutOneLine(QTextLayout* layout, const QString& text, const QFont& font) {
+    layout->setText(text);
+    layout->setFont(font);
+    QTextOption option = layout->textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    const QTextLine line = layout->createLine();
+    layout->endLayout();
+    return line;
+}
+
 std::shared_ptr<const ShapedPiece> ShapePiece(const QString& text, const QFont& font) {
     auto piece = std::make_shared<ShapedPiece>();
     piece->text = text;
     QTextLayout& layout = piece->layout;
     layout.setCacheEnabled(true);
-    layout.setText(text);
-    layout.setFont(font);
-    QTextOption option = layout.textOption();
-    option.setTextDirection(Qt::LeftToRight);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = LayOutOneLine(&layout, text, font);
     piece->advance = line.horizontalAdvance();
     piece->natural_width = line.naturalTextWidth();
     piece->ascent = line.ascent();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QTextLayout>
+#include <QTextLine>
 
 #include <list>
 #include <memory>
@@ -46,6 +47,10 @@ struct ShapedPiece {
     qreal ink_bottom = 0;
     int ink_height = 0;
 };
+
+// Lays `text` out in `font` on one line, left to right, its trailing spaces
+// included.
+QTextLine LayOutOneLine(QTextLayout* layout, const QString& text, const QFont& font);
 
 // Shapes `text` on its own in `font`, left to right.
 std::shared_ptr<const ShapedPiece> ShapePiece(const QString& text, const QFont& font);

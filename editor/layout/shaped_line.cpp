@@ -92,14 +92,8 @@ bool PiecesChangeShaping(const QFont& font) {
     for (char16_t c = 0x21; c < 0x7F; ++c)
         sample += QChar(c) + QStringLiteral("K f ") + QChar(c) + u' ';
     sample += QStringLiteral("\u0442 \u0410 \u00C0 \u00E9 \u0391 \u03B1 \u0416 V. T, W; Y: L' \u0442 ");
-    QTextLayout whole(sample, font);
-    QTextOption option = whole.textOption();
-    option.setTextDirection(Qt::LeftToRight);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    whole.setTextOption(option);
-    whole.beginLayout();
-    const QTextLine line = whole.createLine();
-    whole.endLayout();
+    QTextLayout whole;
+    const QTextLine line = LayOutOneLine(&whole, sample, font);
     bool changes = SpacesApart(font);
     qreal x = 0;
     qsizetype from = 0;
