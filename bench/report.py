@@ -27,9 +27,9 @@ GOALS = {
     "go_panel": ("\"Go\" on a 1,000,000-character result, panel painted", 0.10),
     "paste_rss": ("memory added by pasting 1,000,000 characters, whole form", 1.10),
     "edit_key_ascii": ("one key until the edit box is painted, 1,000,000 ASCII characters", 0.02),
-    "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.00003),
-    "edit_key_mixed_short": ("one key until the edit box is painted, 300 mixed characters", 0.15),
-    "edit_key_mixed_vs_ascii": ("the program's key on 1,000,000 mixed characters over its key on ASCII", 4),
+    "edit_key_mixed": ("one key until the edit box is painted, 1,000,000 mixed characters", 0.00001),
+    "edit_key_mixed_short": ("one key until the edit box is painted, 300 mixed characters", 0.05),
+    "edit_key_mixed_vs_ascii": ("the program's key on 1,000,000 mixed characters over its key on ASCII", 2),
     "edit_paste": ("Ctrl+V of 1,000,000 ASCII characters into the middle of 1,000,000, until painted", 0.10),
     "edit_paste_rss": ("memory added by pasting 1,000,000 characters, edit box alone", 0.15),
 }

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "editor/core/boundaries.h"
+#include "editor/layout/text_pieces.h"
 
 namespace quendle::ui {
 
@@ -17,12 +18,6 @@ namespace {
 
 // Between the frame's contents and the text, as the stock line edit leaves.
 constexpr int kHorizontalMargin = 2;
-
-// How many words' heights are kept, at the most, before they are measured
-// afresh, and the longest word kept: a longer one (a paste without spaces)
-// is measured each time, as it is seldom typed into twice.
-constexpr qsizetype kMostWordHeights = 512;
-constexpr qsizetype kLongestWordKept = 32;
 
 // Gives `layout` a stretch of text as the host shows it: its font and
 // direction, trailing spaces laid out.
@@ -37,72 +32,46 @@ void SetUp(QTextLayout* layout, const QString& shown, const LineLayoutHost& host
 
 } // namespace
 
-LineLayout::LineLayout(const TextModel& model, const LineLayoutHost& host) : model_(model), host_(host) {
-    layout_.setCacheEnabled(true);
-}
+LineLayout::LineLayout(const TextModel& model, const LineLayoutHost& host) : model_(model), host_(host) {}
 
 void LineLayout::LayOut(qsizetype from, qsizetype to, qsizetype cursor) const {
     const QString& text = model_.text();
     from_ = from;
     text_ = Displayed(QStringView(text).mid(from, to - from));
-    SetUp(&layout_, text_, host_);
-    layout_.setPreeditArea(preedit_.text.isEmpty() ? -1 : int(cursor - from), preedit_.text);
     QList<QTextLayout::FormatRange> formats = preedit_.formats;
     for (QTextLayout::FormatRange& range : formats)
         range.start -= int(from);
-    layout_.setFormats(formats);
-    layout_.clearLayout();
-    layout_.beginLayout();
-    QTextLine line = layout_.createLine();
-    layout_.endLayout();
-    ascent_ = qRound(line.ascent());
-    line_height_ = LineHeightFor(QStringView(text).mid(from, to - from).toString() + preedit_.text);
+    line_.LayOut(text_, host_.LayoutFont(), host_.TextDirection(), int(cursor - from), preedit_.text, formats,
+                 &pieces_);
+    ascent_ = qRound(line_.Ascent());
+    line_height_ = LineHeightFor(text_ + preedit_.text);
     dirty_ = false;
+    ever_laid_out_ = true;
     edited_from_ = -1;
 }
 
 int LineLayout::LineHeightFor(const QString& measured) const {
     // The line is as high as the font, or as the glyphs of what is laid
     // out, the pre-edit included, measured together. Measuring the whole
-    // decodes every emoji bitmap in it again; so each word is measured once,
-    // while the font stays, and the whole only when the words cannot tell:
-    // the whole reaches no higher and no lower than its words together, and
-    // is at least as high as its highest word. When that word reaches as
-    // high and as low as all of them, or when all of them fit in the font's
+    // decodes every emoji bitmap in it again; so each piece's ink, measured
+    // once when it was shaped, tells instead where it can: the whole
+    // reaches no higher and no lower than its pieces together, and is at
+    // least as high as its highest piece. When that piece reaches as high
+    // and as low as all of them, or when all of them fit in the font's
     // height, it is known without measuring it; otherwise (a mark stacked
-    // high in one word, a low glyph in the next) the whole is measured.
+    // high in one piece, a low glyph in the next) the whole is measured.
     const QFont font = host_.LayoutFont();
     const QFontMetrics fm(font);
-    const QFontMetricsF fmf(font);
-    if (measured_in_ != font || word_heights_.size() > kMostWordHeights) {
-        word_heights_.clear();
-        measured_in_ = font;
-    }
     int highest = 0;
     qreal highest_exact = 0, top = 0, bottom = 0;
-    const QStringView all(measured);
-    for (qsizetype start = 0; start < all.size();) {
-        qsizetype end = start;
-        while (end < all.size() && all[end] != u' ')
-            ++end;
-        end = std::min(all.size(), end + 1);
-        const QString word = all.mid(start, end - start).toString();
-        start = end;
-        WordHeight measure;
-        if (auto found = word_heights_.constFind(word); found != word_heights_.constEnd()) {
-            measure = *found;
-        } else {
-            measure.height = fm.boundingRect(word).height();
-            const QRectF exact = fmf.boundingRect(word);
-            measure.top = exact.top();
-            measure.bottom = exact.bottom();
-            if (word.size() <= kLongestWordKept)
-                word_heights_.insert(word, measure);
-        }
-        highest = std::max(highest, measure.height);
-        highest_exact = std::max(highest_exact, measure.bottom - measure.top);
-        top = std::min(top, measure.top);
-        bottom = std::max(bottom, measure.bottom);
+    qsizetype from = 0;
+    for (const qsizetype end : PieceEnds(measured)) {
+        const std::shared_ptr<const ShapedPiece> piece = pieces_.Get(measured.mid(from, end - from), font);
+        from = end;
+        highest = std::max(highest, piece->ink_height);
+        highest_exact = std::max(highest_exact, piece->ink_bottom - piece->ink_top);
+        top = std::min(top, piece->ink_top);
+        bottom = std::max(bottom, piece->ink_bottom);
     }
     if (bottom - top > highest_exact && qRound(bottom - top) > fm.height())
         return std::max(fm.boundingRect(measured).height(), fm.height());
@@ -120,9 +89,9 @@ void LineLayout::Relayout(qsizetype cursor) const {
     const bool right_to_left = host_.TextDirection() == Qt::RightToLeft;
     Stretch stretch = FirstStretch(text, right_to_left, cursor, Stretch{from_, from_ + units_}, margin_);
     const qsizetype old_from = from_;
-    const bool was_laid_out = layout_.lineCount() > 0 && !LaidOutWhole();
+    const bool was_laid_out = ever_laid_out_ && !LaidOutWhole();
     const int old_cursor_x = was_laid_out && last_cursor_ >= old_from && last_cursor_ <= old_from + text_.size()
-                                 ? qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - old_from))) - hscroll_
+                                 ? qRound(line_.CursorToX(int(last_cursor_ - old_from))) - hscroll_
                                  : INT_MIN;
     // After an edit, the text before it stays where it was on the screen,
     // as the stock line edit keeps its scroll through an edit: the first
@@ -131,27 +100,27 @@ void LineLayout::Relayout(qsizetype cursor) const {
     const qsizetype anchor = std::max(old_from, stretch.from);
     const int old_anchor_x = was_laid_out && edited_from_ >= 0 && (edited_from_ > old_from || old_from == 0) &&
                                      anchor <= edited_from_ && anchor <= old_from + text_.size()
-                                 ? qRound(layout_.lineAt(0).cursorToX(int(anchor - old_from))) - hscroll_
+                                 ? qRound(line_.CursorToX(int(anchor - old_from))) - hscroll_
                                  : INT_MIN;
     LayOut(stretch.from, stretch.to, cursor);
     const int wanted = (2 * kWidthsOnEitherSide + 1) * std::max(1, LineRect().width());
-    GrowStretch(text, right_to_left, cursor, wanted, layout_.lineAt(0).naturalTextWidth(), &stretch, &margin_,
+    GrowStretch(text, right_to_left, cursor, wanted, line_.NaturalWidth(), &stretch, &margin_,
                 [this, cursor](Stretch s) {
                     LayOut(s.from, s.to, cursor);
-                    return layout_.lineAt(0).naturalTextWidth();
+                    return line_.NaturalWidth();
                 });
     const qsizetype from = stretch.from, to = stretch.to;
     units_ = to - from;
     // Keep the text where it was on the screen: the cursor at the same
     // place when it was in the old stretch, else at the edge the move went
     // towards, as scrolling a whole line would leave it.
-    const int cix = qRound(layout_.lineAt(0).cursorToX(int(cursor - from)));
+    const int cix = qRound(line_.CursorToX(int(cursor - from)));
     if (old_anchor_x != INT_MIN && anchor >= from && anchor <= to)
-        hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(anchor - from))) - old_anchor_x;
+        hscroll_ = qRound(line_.CursorToX(int(anchor - from))) - old_anchor_x;
     else if (old_cursor_x != INT_MIN && last_cursor_ == cursor)
         hscroll_ = cix - old_cursor_x;
     else if (old_cursor_x != INT_MIN && last_cursor_ >= from && last_cursor_ <= to)
-        hscroll_ = qRound(layout_.lineAt(0).cursorToX(int(last_cursor_ - from))) - old_cursor_x;
+        hscroll_ = qRound(line_.CursorToX(int(last_cursor_ - from))) - old_cursor_x;
     else
         hscroll_ = cursor < last_cursor_ ? cix : cix - LineRect().width() + 1;
 }
@@ -184,53 +153,55 @@ QRect LineLayout::LineRect() const {
     return QRect(r.x() + kHorizontalMargin, vscroll, r.width() - 2 * kHorizontalMargin, height);
 }
 
-void LineLayout::UpdateScroll() const {
-    EnsureLaidOut();
-    const int cursor = model_.cursor();
+int LineLayout::ScrollFor(int cursor) const {
     const QRect line_rect = LineRect();
-    const QTextLine line = layout_.lineAt(0);
-    const int cix = qRound(line.cursorToX(int(cursor - from_) + preedit_.cursor));
-    const int width_used = qRound(line.naturalTextWidth()) + 1;
+    const int cix = qRound(line_.CursorToX(int(cursor - from_) + preedit_.cursor));
+    const int width_used = qRound(line_.NaturalWidth()) + 1;
     const bool right_aligned = host_.TextDirection() == Qt::RightToLeft;
-    if (LaidOutWhole() && width_used <= line_rect.width()) {
-        hscroll_ = right_aligned ? width_used - line_rect.width() + 1 : 0;
-    } else if (cix - hscroll_ >= line_rect.width()) {
-        hscroll_ = cix - line_rect.width() + 1;
-    } else if (cix - hscroll_ < 0 && hscroll_ < width_used) {
-        hscroll_ = cix;
-    } else if (width_used - hscroll_ < line_rect.width() &&
-               (LaidOutWhole() || from_ + text_.size() >= model_.size() || right_aligned)) {
-        hscroll_ = width_used - line_rect.width() + 1;
-    } else {
-        hscroll_ = std::max(0, hscroll_);
-    }
-    last_cursor_ = cursor;
+    if (LaidOutWhole() && width_used <= line_rect.width())
+        return right_aligned ? width_used - line_rect.width() + 1 : 0;
+    if (cix - hscroll_ >= line_rect.width())
+        return cix - line_rect.width() + 1;
+    if (cix - hscroll_ < 0 && hscroll_ < width_used)
+        return cix;
+    if (width_used - hscroll_ < line_rect.width() &&
+        (LaidOutWhole() || from_ + text_.size() >= model_.size() || right_aligned))
+        return width_used - line_rect.width() + 1;
+    return std::max(0, hscroll_);
+}
+
+void LineLayout::FollowCursor() {
+    EnsureLaidOut();
+    hscroll_ = ScrollFor(model_.cursor());
+    last_cursor_ = model_.cursor();
 }
 
 QPoint LineLayout::Origin() const {
-    UpdateScroll();
+    // Where the next painting will show the text: the scroll it will
+    // follow the cursor to, found without deciding it.
+    EnsureLaidOut();
     const QRect line_rect = LineRect();
-    return line_rect.topLeft() - QPoint(hscroll_, ascent_ - QFontMetrics(host_.LayoutFont()).ascent());
+    return line_rect.topLeft() -
+           QPoint(ScrollFor(model_.cursor()), ascent_ - QFontMetrics(host_.LayoutFont()).ascent());
 }
 
 int LineLayout::PositionAtX(int x, bool on_character) const {
     const QPoint origin = Origin();
-    const int at = layout_.lineAt(0).xToCursor(x - origin.x(), on_character ? QTextLine::CursorOnCharacter
-                                                                            : QTextLine::CursorBetweenCharacters);
+    const int at = line_.XToCursor(x - origin.x(), on_character ? QTextLine::CursorOnCharacter
+                                                                : QTextLine::CursorBetweenCharacters);
     return int(std::clamp<qsizetype>(from_ + at, 0, model_.size()));
 }
 
 qsizetype LineLayout::ShownPositionAtX(int x) const {
     const QPoint origin = Origin();
-    return from_ + layout_.lineAt(0).xToCursor(x - origin.x(), QTextLine::CursorBetweenCharacters);
+    return from_ + line_.XToCursor(x - origin.x(), QTextLine::CursorBetweenCharacters);
 }
 
 QRect LineLayout::RectForPosition(int position, int cursor_width) const {
     const QPoint origin = Origin();
-    const QTextLine line = layout_.lineAt(0);
     const int at = int(std::clamp<qsizetype>(position - from_, 0, text_.size())) + preedit_.cursor;
-    const int cix = qRound(line.cursorToX(at));
-    const int ch = qRound(line.height()) + 1;
+    const int cix = qRound(line_.CursorToX(at));
+    const int ch = qRound(line_.Height()) + 1;
     return QRect(cix - 5, 0, cursor_width + 9, ch).translated(origin.x(), LineRect().y());
 }
 
@@ -240,10 +211,9 @@ QRect LineLayout::CharacterRect(int offset) const {
     const QPoint origin = Origin();
     if (offset < from_ || offset >= from_ + text_.size())
         return {};
-    const QTextLine line = layout_.lineAt(0);
     const int at = int(offset - from_);
-    const qreal x1 = line.cursorToX(at);
-    const qreal x2 = line.cursorToX(at + 1);
+    const qreal x1 = line_.CursorToX(at);
+    const qreal x2 = line_.CursorToX(at + 1);
     const qreal left = std::min(x1, x2), right = std::max(x1, x2);
     return QRectF(origin.x() + left, LineRect().y(), std::max<qreal>(right - left, 1),
                   QFontMetrics(host_.LayoutFont()).height())
@@ -251,22 +221,13 @@ QRect LineLayout::CharacterRect(int offset) const {
 }
 
 const QTextLayout& LineLayout::LayoutAround(qsizetype position, Stretch* held) const {
-    // A text short enough is laid out whole wherever the question is, and
-    // as it will be drawn.
-    if (model_.size() <= kWholeLayoutUnits)
-        EnsureLaidOut();
-    // The shown stretch holds a pre-edit at the cursor: past the cursor its
-    // positions are the pre-edit's, and its clusters may join the pre-edit
-    // with the text. Clusters are asked about in the text alone.
-    const bool shows_preedit = !preedit_.text.isEmpty();
-    if (!shows_preedit && !dirty_ && position >= from_ && position <= from_ + text_.size()) {
-        *held = Stretch{from_, from_ + text_.size()};
-        return layout_;
-    }
-    // Elsewhere, or before the shown stretch is laid out again after an
-    // edit, the question is answered from a stretch of its own: laying out
-    // the shown one around the place asked about would change what shows
-    // once the cursor is drawn again.
+    // Clusters are asked about in the text alone, never in the shown
+    // stretch: it may be made of pieces, hold a pre-edit at the cursor
+    // (past which its positions are the pre-edit's, its clusters joining
+    // the pre-edit with the text), or be laid out around another place, and
+    // laying out the shown one around the place asked about would change
+    // what shows once the cursor is drawn again. A text short enough is
+    // asked about whole.
     if (!query_laid_out_ || position < query_.from || position > query_.to) {
         const QString& text = model_.text();
         query_ = text.size() <= kWholeLayoutUnits
@@ -311,23 +272,23 @@ int LineLayout::PreviousCursorPosition(int position) const {
 
 void LineLayout::Draw(QPainter* painter, const QPalette& palette, const QRect& clip, int cursor_width) const {
     const QPoint top_left = Origin();
-    QList<QTextLayout::FormatRange> selections;
+    QTextLayout::FormatRange selection;
+    bool selected = false;
     if (model_.HasSelection()) {
         const qsizetype from = std::max<qsizetype>(model_.selectionStart(), from_);
         const qsizetype to = std::min<qsizetype>(model_.selectionEnd(), from_ + text_.size());
         if (to > from) {
-            QTextLayout::FormatRange range;
-            range.start = int(from - from_);
-            range.length = int(to - from);
-            range.format.setBackground(palette.brush(QPalette::Highlight));
-            range.format.setForeground(palette.brush(QPalette::HighlightedText));
-            selections.append(range);
+            selection.start = int(from - from_);
+            selection.length = int(to - from);
+            selection.format.setBackground(palette.brush(QPalette::Highlight));
+            selection.format.setForeground(palette.brush(QPalette::HighlightedText));
+            selected = true;
         }
     }
-    layout_.draw(painter, top_left, selections, clip);
+    line_.Draw(painter, top_left, selected ? &selection : nullptr, clip);
     if (cursor_width > 0 && !preedit_.hide_cursor) {
         const int at = int(model_.cursor() - from_) + preedit_.cursor;
-        layout_.drawCursor(painter, top_left, at, cursor_width);
+        line_.DrawCursor(painter, top_left, at, cursor_width);
     }
 }
 

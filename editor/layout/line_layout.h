@@ -5,11 +5,13 @@
 // pre-edit at the cursor; where positions are on the screen and which
 // position lies under an x; the horizontal scroll; and the drawing.
 //
-// Its queries are const: the stretch is a cache, laid out when a query
-// needs it, and so mutable.
+// The stretch is put together from pieces shaped once and kept (a word
+// and its spaces, an emoji), so that an edit shapes only what it touched.
+// Its queries are const and only read: the stretch is a cache, laid out
+// when a query needs it, and the scroll is decided when the layout is
+// brought to follow the cursor (FollowCursor), as before painting.
 
 #include <QFont>
-#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -17,6 +19,8 @@
 
 #include "editor/core/stretch.h"
 #include "editor/core/text_model.h"
+#include "editor/layout/piece_cache.h"
+#include "editor/layout/shaped_line.h"
 
 class QPainter;
 class QPalette;
@@ -64,6 +68,12 @@ public:
         return preedit_;
     }
 
+    // Scrolls so that the cursor shows, the stretch laid out around it
+    // first where it moved out: the one place the scroll is decided, before
+    // the text is painted. Queries only read: they answer for the scroll
+    // the next painting will decide, whoever asked before them.
+    void FollowCursor();
+
     // The line the text is drawn on, in widget coordinates.
     QRect LineRect() const;
     // Where the laid-out stretch starts on the screen, scrolled so that the
@@ -89,6 +99,9 @@ public:
 
     qsizetype LaidOutFrom() const { return from_; }
     qsizetype LaidOutLength() const { return text_.size(); }
+    // The pieces kept, and whether the stretch was last laid out whole.
+    const PieceCache& Pieces() const { return pieces_; }
+    bool ShapedWhole() const { return line_.LaidOutWhole(); }
 
 private:
     bool LaidOutWhole() const { return from_ == 0 && text_.size() == model_.size(); }
@@ -98,7 +111,6 @@ private:
     // question asks about.
     void Relayout(qsizetype cursor) const;
     void EnsureLaidOut() const;
-    void UpdateScroll() const;
     // A layout that holds `position`, for a question about the clusters
     // there, and in `*held` the stretch it holds: the shown stretch when it
     // is laid out, holds the position and shows no pre-edit, else one laid
@@ -108,24 +120,31 @@ private:
     // How high the line must be for `measured`: the font's height, or the
     // height of its tallest glyphs.
     int LineHeightFor(const QString& measured) const;
+    // The scroll that shows the cursor at `cursor`, from the one last
+    // decided.
+    int ScrollFor(int cursor) const;
 
     const TextModel& model_;
     const LineLayoutHost& host_;
     Preedit preedit_;
 
     // The laid-out stretch, where it starts in the text and how long it
-    // was, and the scroll in its own pixels.
-    mutable QTextLayout layout_;
+    // was, and the scroll in its own pixels (moved by laying out another
+    // stretch, to keep the text in place, and else only by FollowCursor).
+    mutable PieceCache pieces_;
+    mutable ShapedLine line_;
     mutable QString text_;
     mutable qsizetype from_ = 0;
     mutable qsizetype units_ = 0;
     // How far the stretch reaches around the cursor, in code units.
     mutable qsizetype margin_ = kStretchMargin;
     mutable bool dirty_ = true;
+    mutable bool ever_laid_out_ = false;
     mutable int ascent_ = 0;
     mutable int line_height_ = 0;
     mutable int hscroll_ = 0;
-    mutable qsizetype last_cursor_ = 0;
+    // The cursor the scroll last followed.
+    qsizetype last_cursor_ = 0;
     // The first place the text changed since it was last laid out; -1 when
     // it has not.
     mutable qsizetype edited_from_ = -1;
@@ -135,17 +154,6 @@ private:
     mutable QTextLayout query_layout_;
     mutable Stretch query_;
     mutable bool query_laid_out_ = false;
-
-    // How high and how low the glyphs of each word lately shown reach (a
-    // piece of the text up to and with a space), in the font they were
-    // measured in: in whole pixels as the line's height is, and exactly.
-    struct WordHeight {
-        int height = 0;
-        qreal top = 0;
-        qreal bottom = 0;
-    };
-    mutable QHash<QString, WordHeight> word_heights_;
-    mutable QFont measured_in_;
 };
 
 } // namespace quendle::ui

@@ -962,8 +962,11 @@ void LineEditor::SetCursorVisible(bool visible) {
 
 void LineEditor::timerEvent(QTimerEvent* event) {
     if (event->timerId() == blink_timer_.timerId()) {
+        // Only the cursor changes: its strip of the box is painted again,
+        // not the whole text.
         blink_on_ = !blink_on_;
-        update();
+        const QRect cursor = cursorRect();
+        update(QRect(cursor.x(), 0, cursor.width(), height()));
     } else if (event->timerId() == triple_click_timer_.timerId()) {
         triple_click_timer_.stop();
     } else if (event->timerId() == drag_timer_.timerId()) {
@@ -1336,7 +1339,7 @@ QSize LineEditor::minimumSizeHint() const {
     return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
 }
 
-void LineEditor::paintEvent(QPaintEvent*) {
+void LineEditor::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QPalette pal = palette();
     QStyleOptionFrame panel;
@@ -1345,7 +1348,8 @@ void LineEditor::paintEvent(QPaintEvent*) {
     p.setClipRect(ContentsRect());
     p.setPen(pal.text().color());
     const bool show_cursor = cursor_visible_ && !model_.readOnly() && blink_on_;
-    layout_.Draw(&p, pal, ContentsRect(), show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
+    layout_.FollowCursor();
+    layout_.Draw(&p, pal, ContentsRect().intersected(event->rect()), show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
 }
 
 } // namespace quendle::ui

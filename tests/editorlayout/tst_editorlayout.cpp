@@ -1,14 +1,22 @@
-// The laid-out stretch of a long text, asked about places far from the
-// cursor.
+// The laid-out stretch: a long text asked about places far from the cursor,
+// the line's height, and the line put together from pieces shaped one by
+// one against one layout of the whole line.
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <algorithm>
 
 #include "editor/layout/line_layout.h"
+#include "editor/layout/shaped_line.h"
+#include "editor/layout/text_pieces.h"
 
 using quendle::ui::LineLayout;
 using quendle::ui::LineLayoutHost;
+using quendle::ui::PieceCache;
+using quendle::ui::ShapedLine;
 using quendle::ui::TextModel;
 
 namespace {
@@ -37,6 +45,14 @@ private Q_SLOTS:
     void askingFarFromTheCursorChangesNothingShown();
     void lineAsHighAsTheTallestGlyph_data();
     void lineAsHighAsTheTallestGlyph();
+    void cutsKeepWhatIsDrawnTogether_data();
+    void cutsKeepWhatIsDrawnTogether();
+    void piecesPlaceAndDrawAsTheWholeLine_data();
+    void piecesPlaceAndDrawAsTheWholeLine();
+    void laidOutWholeWherePiecesWouldShow_data();
+    void laidOutWholeWherePiecesWouldShow();
+    void aKeyShapesOnlyWhatItTouched();
+    void keptPiecesAreBounded();
 };
 
 void tst_EditorLayout::askingFarFromTheCursorChangesNothingShown_data() {
@@ -64,8 +80,8 @@ void tst_EditorLayout::askingFarFromTheCursorChangesNothingShown() {
     };
     auto move_to = [&](int position) {
         model.SetCursor(position);
-        (void)questioned.Origin();
-        (void)reference.Origin();
+        questioned.FollowCursor();
+        reference.FollowCursor();
     };
     replace(0, 0, Words(100'000));
     // The cursor lands at the box's right edge, then comes back into it.
@@ -106,7 +122,7 @@ void tst_EditorLayout::lineAsHighAsTheTallestGlyph() {
     LineLayout layout(model, host);
     const QFontMetrics fm(host.LayoutFont());
     auto check = [&] {
-        (void)layout.Origin();
+        layout.FollowCursor();
         QCOMPARE(layout.LineRect().height(), std::max(fm.height(), fm.boundingRect(model.text()).height()));
     };
     for (qsizetype i = 0, units; i < text.size(); i += units) {
@@ -125,6 +141,216 @@ void tst_EditorLayout::lineAsHighAsTheTallestGlyph() {
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void tst_EditorLayout::cutsKeepWhatIsDrawnTogether_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("words and their spaces") << QStringLiteral("ab  cd e ")
+                                            << QStringList{QStringLiteral("ab  "), QStringLiteral("cd "), QStringLiteral("e ")};
+    QTest::newRow("leading spaces") << QStringLiteral("  ab") << QStringList{QStringLiteral("  "), QStringLiteral("ab")};
+    QTest::newRow("combining mark after a space")
+        << QStringLiteral("a \u0301b c") << QStringList{QStringLiteral("a \u0301b "), QStringLiteral("c")};
+    QTest::newRow("joiner after a space")
+        << QStringLiteral("a \u200D\U0001F469 b") << QStringList{QStringLiteral("a \u200D\U0001F469 "), QStringLiteral("b")};
+    QTest::newRow("variation selector after a space")
+        << QStringLiteral("a \uFE0Fb c") << QStringList{QStringLiteral("a \uFE0Fb "), QStringLiteral("c")};
+    QTest::newRow("modifier after a space")
+        << QStringLiteral("a \U0001F3FDb") << QStringList{QStringLiteral("a \U0001F3FDb")};
+    QTest::newRow("emoji inside a word")
+        << QStringLiteral("ab\U0001F44D\U0001F3FDcd")
+        << QStringList{QStringLiteral("ab"), QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("cd")};
+    QTest::newRow("emoji sequence with joiners")
+        << QStringLiteral("x\U0001F468\u200D\U0001F469\u200D\U0001F467 y")
+        << QStringList{QStringLiteral("x"), QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 "), QStringLiteral("y")};
+    QTest::newRow("joiner before a flag")
+        << QStringLiteral("\U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 x")
+        << QStringList{QStringLiteral("\U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 "), QStringLiteral("x")};
+    QTest::newRow("run of flags")
+        << QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EAab\U0001F1EB\U0001F1F7 c")
+        << QStringList{QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EAab\U0001F1EB\U0001F1F7 "), QStringLiteral("c")};
+    QTest::newRow("no spaces") << QStringLiteral("\u4F60\u597D\u4E16\u754C") << QStringList{QStringLiteral("\u4F60\u597D\u4E16\u754C")};
+}
+
+// The pieces a line is cut into: after spaces and around emoji sequences,
+// never before what joins the character before it.
+void tst_EditorLayout::cutsKeepWhatIsDrawnTogether() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QStringList cut;
+    qsizetype from = 0;
+    for (const qsizetype end : quendle::ui::PieceEnds(text)) {
+        cut << text.mid(from, end - from);
+        from = end;
+    }
+    QCOMPARE(cut, pieces);
+}
+
+namespace {
+
+QList<std::pair<const char*, QString>> MixedTexts() {
+    return {
+        {"ascii", QStringLiteral("hello, big world of Kf typing")},
+        {"combining", QStringLiteral("cafe\u0301 nai\u0308ve ole\u0301 x\u0323\u0323 ")},
+        {"cyrillic", QStringLiteral("\u0436\u0443\u043A \u0442 \u043A\u0442 \u0442\u0442 end")},
+        {"cjk", QStringLiteral("\u4F60\u597D\uFF0C\u4E16\u754C abc \u6587\u5B57")},
+        {"emoji", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 hi \U0001F44D\U0001F3FD ok ab\U0001F600cd")},
+        {"flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA \U0001F1EB\U0001F1F7 x")},
+        {"mixed", QStringLiteral("cafe\u0301 \u0436\u0443\u043A \u4E16\u754C \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7 Qy. K f ")},
+    };
+}
+
+} // namespace
+
+void tst_EditorLayout::piecesPlaceAndDrawAsTheWholeLine_data() {
+    QTest::addColumn<QString>("text");
+    for (const auto& [name, text] : MixedTexts())
+        QTest::newRow(name) << text;
+}
+
+// The same line laid out from pieces and whole (asked for whole by a format
+// range that changes nothing): every cursor's x, the width, the baseline,
+// the position under each x, and the pixels drawn with a selection and the
+// cursor at each of several places, the same.
+void tst_EditorLayout::piecesPlaceAndDrawAsTheWholeLine() {
+    QFETCH(QString, text);
+    const QFont font;
+    PieceCache cache;
+    ShapedLine pieces, whole;
+    pieces.LayOut(text, font, Qt::LeftToRight, 0, {}, {}, &cache);
+    whole.LayOut(text, font, Qt::LeftToRight, 0, {}, {QTextLayout::FormatRange{0, 0, {}}}, &cache);
+    QVERIFY(!pieces.LaidOutWhole());
+    QVERIFY(pieces.PieceCount() > 1);
+    QVERIFY(whole.LaidOutWhole());
+    for (int i = 0; i <= text.size(); ++i)
+        QCOMPARE(pieces.CursorToX(i), whole.CursorToX(i));
+    QCOMPARE(pieces.NaturalWidth(), whole.NaturalWidth());
+    QCOMPARE(pieces.Ascent(), whole.Ascent());
+    QCOMPARE(pieces.Descent(), whole.Descent());
+    QCOMPARE(pieces.Height(), whole.Height());
+    for (qreal x = -3; x < whole.NaturalWidth() + 3; x += 0.75) {
+        QCOMPARE(pieces.XToCursor(x, QTextLine::CursorBetweenCharacters),
+                 whole.XToCursor(x, QTextLine::CursorBetweenCharacters));
+        QCOMPARE(pieces.XToCursor(x, QTextLine::CursorOnCharacter), whole.XToCursor(x, QTextLine::CursorOnCharacter));
+    }
+    // Selections end where the cursor can stop, between characters.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    auto stop = [&](int position) {
+        characters.setPosition(position);
+        return characters.isAtBoundary() ? position : int(characters.toPreviousBoundary());
+    };
+    const int size = int(text.size());
+    const QList<std::pair<int, int>> selections = {
+        {0, 0}, {stop(1), stop(3)}, {stop(2), stop(size / 2)}, {stop(size / 3), size}, {0, size}};
+    for (const auto& [start, end] : selections) {
+        QTextLayout::FormatRange selection{start, end - start, {}};
+        selection.format.setBackground(QColor(48, 140, 198));
+        selection.format.setForeground(Qt::white);
+        QImage drawn[2];
+        for (int i = 0; i < 2; ++i) {
+            drawn[i] = QImage(400, 40, QImage::Format_ARGB32_Premultiplied);
+            drawn[i].fill(Qt::white);
+            QPainter painter(&drawn[i]);
+            painter.setPen(Qt::black);
+            const ShapedLine& line = i == 0 ? whole : pieces;
+            const QPointF at(3, 4);
+            line.Draw(&painter, at, end > start ? &selection : nullptr, QRectF(1, 1, 396, 38));
+            line.DrawCursor(&painter, at, end, 1);
+        }
+        QVERIFY2(drawn[0] == drawn[1], qPrintable(QStringLiteral("selection %1-%2").arg(start).arg(end)));
+    }
+}
+
+void tst_EditorLayout::laidOutWholeWherePiecesWouldShow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<qreal>("letterSpacing");
+    QTest::addColumn<bool>("whole");
+    const QString plain = QStringLiteral("plain words here");
+    QTest::newRow("plain") << plain << QString() << int(Qt::LeftToRight) << qreal(0) << false;
+    QTest::newRow("hebrew") << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
+    QTest::newRow("arabic") << QStringLiteral("x \u0645\u0631\u062D\u0628\u0627 y") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
+    QTest::newRow("arabic number") << QStringLiteral("x \u0661\u0662 y") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
+    QTest::newRow("bidirectional control") << QStringLiteral("x \u2067y\u2069 z") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
+    QTest::newRow("tab") << QStringLiteral("one\ttwo three") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
+    QTest::newRow("right to left box") << plain << QString() << int(Qt::RightToLeft) << qreal(0) << true;
+    QTest::newRow("letter spacing") << plain << QString() << int(Qt::LeftToRight) << qreal(2) << true;
+    QTest::newRow("pre-edit") << plain << QStringLiteral("ab") << int(Qt::LeftToRight) << qreal(0) << true;
+}
+
+void tst_EditorLayout::laidOutWholeWherePiecesWouldShow() {
+    QFETCH(QString, text);
+    QFETCH(QString, preedit);
+    QFETCH(int, direction);
+    QFETCH(qreal, letterSpacing);
+    QFETCH(bool, whole);
+    QFont font;
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    PieceCache cache;
+    ShapedLine line;
+    line.LayOut(text, font, Qt::LayoutDirection(direction), 2, preedit, {}, &cache);
+    QCOMPARE(line.LaidOutWhole(), whole);
+}
+
+namespace {
+
+// Mixed text as users type it: words of Latin with accents, Cyrillic, CJK,
+// emoji and flags.
+QString MixedText(qsizetype size) {
+    const QStringList words = {QStringLiteral("cafe\u0301"), QStringLiteral("\u0436\u0443\u043A"), QStringLiteral("\u4E16\u754C"),
+                               QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F1EB\U0001F1F7"),
+                               QStringLiteral("hello"), QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")};
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text += words[(i * 5) % words.size()] + u' ';
+    return text.left(size);
+}
+
+} // namespace
+
+// Typing into the middle of a mixed text shapes only the word typed into
+// (and, as the word changes, no other): every other piece is kept.
+void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
+    TextModel model;
+    Host host;
+    LineLayout layout(model, host);
+    const QString text = MixedText(300);
+    model.Replace(0, 0, text);
+    layout.TextChangedAt(0, 0, text.size());
+    model.SetCursor(150);
+    layout.FollowCursor();
+    QVERIFY(!layout.ShapedWhole());
+    const qint64 shaped_before = layout.Pieces().shaped();
+    const qint64 asked_before = layout.Pieces().lookups();
+    const int keys = 20;
+    for (int i = 0; i < keys; ++i) {
+        const int at = model.cursor();
+        model.Replace(at, 0, QStringLiteral("x"));
+        layout.TextChangedAt(at, 0, 1);
+        model.SetCursor(at + 1);
+        layout.FollowCursor();
+    }
+    const qint64 shaped = layout.Pieces().shaped() - shaped_before;
+    const qint64 asked = layout.Pieces().lookups() - asked_before;
+    QVERIFY2(asked > keys * 20, qPrintable(QString::number(asked)));
+    QVERIFY2(shaped <= keys, qPrintable(QStringLiteral("%1 pieces shaped for %2 keys").arg(shaped).arg(keys)));
+}
+
+// However many different words pass through, no more pieces are kept than
+// the cache's bound.
+void tst_EditorLayout::keptPiecesAreBounded() {
+    PieceCache cache(64);
+    const QFont font;
+    for (int i = 0; i < 500; ++i)
+        (void)cache.Get(QStringLiteral("w%1 ").arg(i), font);
+    QCOMPARE(cache.size(), 64);
+    const qint64 shaped = cache.shaped();
+    (void)cache.Get(QStringLiteral("w499 "), font);
+    QCOMPARE(cache.shaped(), shaped);
+    (void)cache.Get(QStringLiteral("w0 "), font);
+    QCOMPARE(cache.shaped(), shaped + 1);
 }
 
 QTEST_MAIN(tst_EditorLayout)

@@ -561,6 +561,7 @@ private Q_SLOTS:
     void clickInASelectionPlacesTheCursor_data();
     void clickInASelectionPlacesTheCursor();
     void pressInASelectionStillDragsItOut();
+    void blinkingPaintsOnlyTheCursor();
     void pictures_data();
     void pictures();
     void focus_data();
@@ -1896,6 +1897,47 @@ void tst_LineEditor::clickInASelectionPlacesTheCursor() {
     QCOMPARE(edit.text(), afterBackspace);
 }
 
+namespace {
+
+// An editor that remembers the rectangles it was asked to paint.
+class PaintWatcher : public LineEditor {
+public:
+    QList<QRect> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted << event->rect();
+        LineEditor::paintEvent(event);
+    }
+};
+
+} // namespace
+
+// The cursor's blink paints the strip of the box the cursor is drawn in,
+// as the stock line edit does, not the whole text again.
+void tst_LineEditor::blinkingPaintsOnlyTheCursor() {
+    QApplication::setCursorFlashTime(200);
+    const auto steady = qScopeGuard([] { QApplication::setCursorFlashTime(0); });
+    PaintWatcher edit;
+    edit.resize(240, 24);
+    edit.setText(QStringLiteral("hello, big world"));
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit.hasFocus());
+    edit.setCursorPosition(5);
+    edit.repaint();
+    QTest::qWait(50);
+    edit.painted.clear();
+    const QRect cursor = edit.cursorRect();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.painted.size() >= 2, 2000);
+    for (const QRect& rect : edit.painted) {
+        QVERIFY2(rect.width() < edit.width() / 4, qPrintable(QStringLiteral("%1 wide").arg(rect.width())));
+        QVERIFY(rect.left() <= cursor.left() && rect.right() >= cursor.right());
+    }
+}
+
 void tst_LineEditor::pressInASelectionStillDragsItOut() {
     // A drag on a real display holds the pointer until the real button is
     // let go, which no test sends; offscreen it ends at once.
@@ -1997,6 +2039,51 @@ void tst_LineEditor::pictures_data() {
         AddDrop(events, 30, QStringLiteral("dropped"));
         Row("after a drop", sample) << sample.text << events << true << true << false << 240;
     }
+    // Ours puts a line together from words shaped one by one: the places
+    // where it cuts, and what must keep it from cutting, drawn beside one
+    // layout of the whole line.
+    const QString cjk_run = QStringLiteral("\u4F60\u597D\u4E16\u754C\u6587\u5B57\u7684\u8FB9\u754C").repeated(8);
+    const QList<Sample> cuts = {
+        {"mark after a space", QStringLiteral("ab \u0301cd e\u0301 \u0308f g")},
+        {"joiner after a space", QStringLiteral("x \u200D\U0001F469 y\u200Dz \U0001F469\u200D\U0001F4BB w")},
+        {"modifier after a space", QStringLiteral("hi \U0001F3FD\U0001F44D\U0001F3FD ok")},
+        {"emoji inside words", QStringLiteral("ab\U0001F600cd\U0001F44D\U0001F3FDef g\u2764\uFE0Fh")},
+        {"joiner before a flag", QStringLiteral("a \U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 b\u200D\U0001F1EB\U0001F1F7 c")},
+        {"run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7 ab\U0001F1FA\U0001F1F8cd")},
+        {"kerning before a space", QStringLiteral("K f \u0442 LK Tf Wk Yt AV")},
+        {"fractional advances", QStringLiteral("il.il,i:l;i'l ijl! ijl? iii lll")},
+        {"cjk without spaces", cjk_run.left(30) + QStringLiteral(" x")},
+        {"hebrew run", QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD def")},
+        {"arabic run", QStringLiteral("x \u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 y 12")},
+    };
+    for (const Sample& sample : cuts) {
+        QTestEventList none;
+        Row("with focus", sample) << sample.text << none << true << true << false << 240;
+        QTestEventList across;
+        AddKey(across, Qt::Key_Home);
+        AddKey(across, Qt::Key_Right, Qt::NoModifier, 2);
+        AddKey(across, Qt::Key_Right, Qt::ShiftModifier, 4);
+        Row("selection into the next piece", sample) << sample.text << across << true << true << false << 240;
+        QTestEventList typing;
+        AddTyping(typing, sample.text);
+        AddKey(typing, Qt::Key_Left, Qt::ShiftModifier, 5);
+        Row("typed into a narrow box", sample) << QString() << typing << true << true << false << 60;
+        QTestEventList inside;
+        AddKey(inside, Qt::Key_Home);
+        AddKey(inside, Qt::Key_Right);
+        AddInputMethod(inside, QStringLiteral("xy"), QString(), 0, 0,
+                       {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1, QVariant())});
+        Row("pre-edit inside a piece", sample) << sample.text << inside << true << true << false << 240;
+        QTestEventList across_cut;
+        AddKey(across_cut, Qt::Key_Home);
+        AddKey(across_cut, Qt::Key_Right, Qt::NoModifier, 2);
+        AddInputMethod(across_cut, QStringLiteral("p q"), QString(), 0, 0,
+                       {QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 3, underline),
+                        QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 3, 1, QVariant())});
+        Row("pre-edit across a cut", sample) << sample.text << across_cut << true << true << false << 240;
+    }
+    const Sample long_cjk{"cjk without spaces", cjk_run};
+    Row("scrolled to the end", long_cjk) << cjk_run << QTestEventList() << true << true << false << 240;
 }
 
 void tst_LineEditor::pictures() {
