@@ -110,6 +110,11 @@ bool NeedsWholeLayout(QStringView text) {
                 return true;
             continue;
         }
+        // A soft hyphen shows as a hyphen only where a line ends: at the
+        // end of a piece laid out alone it would show where the whole line
+        // hides it.
+        if (c == 0x00AD)
+            return true;
         switch (QChar::direction(c)) {
         case QChar::DirR:
         case QChar::DirAL:

@@ -20,8 +20,9 @@ QList<qsizetype> PieceEnds(QStringView text);
 
 // Whether `text` holds what only a layout of the whole line places as it
 // should: characters that read right to left or as Arabic numbers,
-// bidirectional controls (their order is the whole line's), or tabs (their
-// width depends on where they fall).
+// bidirectional controls (their order is the whole line's), tabs (their
+// width depends on where they fall) or soft hyphens (shown only at a line's
+// end).
 bool NeedsWholeLayout(QStringView text);
 
 } // namespace quendle::ui

@@ -273,6 +273,7 @@ void tst_EditorLayout::laidOutWholeWherePiecesWouldShow_data() {
     QTest::newRow("arabic") << QStringLiteral("x \u0645\u0631\u062D\u0628\u0627 y") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
     QTest::newRow("arabic number") << QStringLiteral("x \u0661\u0662 y") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
     QTest::newRow("bidirectional control") << QStringLiteral("x \u2067y\u2069 z") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
+    QTest::newRow("soft hyphen") << QStringLiteral("ab a\u00AD cd") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
     QTest::newRow("tab") << QStringLiteral("one\ttwo three") << QString() << int(Qt::LeftToRight) << qreal(0) << true;
     QTest::newRow("right to left box") << plain << QString() << int(Qt::RightToLeft) << qreal(0) << true;
     QTest::newRow("letter spacing") << plain << QString() << int(Qt::LeftToRight) << qreal(2) << true;
