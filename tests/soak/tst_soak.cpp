@@ -44,11 +44,12 @@
 
 #include "Unit1.h"
 #include "controls/beep.h"
-#include "editor/widget/line_editor.h"
+#include "editor/widget/line_editor_p.h"
 #include "reference_model.h"
 
 using quendle::reference::Which;
 using quendle::ui::LineEditor;
+using quendle::ui::LineEditorTestAccess;
 using quendle::ui::TSpinEdit;
 using quendle::ui::TTimerSpeedButton;
 
@@ -954,14 +955,14 @@ void Soak::FillHistory(LineEditor* edit) {
     Note(QStringLiteral("fill the undo history of %1").arg(NameOf(edit)));
     edit->setCursorPosition(edit->cursorPosition()); // no selection to replace
     const QString typed(QChar(u'x'));
-    for (qsizetype i = 0; i < LineEditor::kUndoBudget / 32; ++i) {
+    for (qsizetype i = 0; i < LineEditorTestAccess::kUndoBudget / 32; ++i) {
         const int at = edit->cursorPosition();
         edit->insert(typed);
         edit->setCursorPosition(at);
         edit->setCursorPosition(at + 1);
         edit->backspace();
     }
-    const QString pasted(LineEditor::kUndoBudget / 64, QLatin1Char('x'));
+    const QString pasted(LineEditorTestAccess::kUndoBudget / 64, QLatin1Char('x'));
     for (int i = 0; i < 128; ++i) {
         const int at = edit->cursorPosition();
         edit->insert(pasted);
@@ -1169,8 +1170,10 @@ int Soak::Run() {
                         index_ + 1, MiB(ResidentNow().all), MiB(ResidentNow().Own()), huge_pastes_,
                         qlonglong(form_->edt1->text().size()), qlonglong(form_->spe1->text().size()),
                         qlonglong(form_->spe2->text().size()), qlonglong(form_->pnlres->Caption().size()),
-                        qlonglong(QGuiApplication::clipboard()->text().size()), form_->edt1->HistoryBytes() / 1024.0,
-                        form_->spe1->HistoryBytes() / 1024.0, form_->spe2->HistoryBytes() / 1024.0);
+                        qlonglong(QGuiApplication::clipboard()->text().size()),
+                        LineEditorTestAccess::HistoryBytes(*form_->edt1) / 1024.0,
+                        LineEditorTestAccess::HistoryBytes(*form_->spe1) / 1024.0,
+                        LineEditorTestAccess::HistoryBytes(*form_->spe2) / 1024.0);
     }
     if (held_) { // let go of the mouse, as the user finally does
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, held_->at);
