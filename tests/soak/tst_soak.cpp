@@ -44,6 +44,7 @@
 
 #include "Unit1.h"
 #include "controls/beep.h"
+#include "controls/spin_edit_p.h"
 #include "editor/widget/line_editor_p.h"
 #include "reference_model.h"
 
@@ -52,6 +53,7 @@ using quendle::ui::LineEditor;
 using quendle::ui::LineEditorTestAccess;
 using quendle::ui::TSpinEdit;
 using quendle::ui::TTimerSpeedButton;
+using quendle::ui::TTimerSpeedButtonTestAccess;
 
 namespace {
 
@@ -838,7 +840,7 @@ void Soak::HeldEvent() {
     const int which = int(rng_.bounded(20));
     if (which < 10) {
         Note(QStringLiteral("tick %1").arg(QLatin1String(h.over ? "over" : "away")));
-        arrow->RepeatTick();
+        TTimerSpeedButtonTestAccess::RepeatTick(*arrow);
         if (h.over && !h.broken) {
             if (h.up)
                 model_.StepUp(h.field);
@@ -868,7 +870,7 @@ void Soak::HeldEvent() {
                 model_.StepDown(h.field);
         }
         held_.reset();
-        Expect(!arrow->IsDown() && !arrow->RepeatTimer()->isActive(),
+        Expect(!arrow->IsDown() && !TTimerSpeedButtonTestAccess::RepeatTimer(*arrow)->isActive(),
                QStringLiteral("the released arrow is still down or repeating"));
     } else {
         // The keyboard goes on while the mouse button is held.
@@ -1108,7 +1110,7 @@ void Soak::CompareWithModel() {
         for (bool up : {true, false}) {
             const TTimerSpeedButton* arrow = Arrow(w, up);
             const bool held = held_ && held_->field == w && held_->up == up && !held_->broken;
-            if (!held && (arrow->IsDown() || arrow->RepeatTimer()->isActive()))
+            if (!held && (arrow->IsDown() || TTimerSpeedButtonTestAccess::RepeatTimer(*arrow)->isActive()))
                 failures_ << QStringLiteral("%1's %2 arrow is down or repeating with no button held on it")
                                  .arg(name, QLatin1String(up ? "up" : "down"));
         }
@@ -1133,7 +1135,7 @@ int Soak::Run() {
     NoClock no_clock;
     for (Which w : {Which::Start, Which::Count})
         for (bool up : {true, false})
-            Arrow(w, up)->RepeatTimer()->installEventFilter(&no_clock);
+            TTimerSpeedButtonTestAccess::RepeatTimer(*Arrow(w, up))->installEventFilter(&no_clock);
 
     // What the rules hear of an event, read off the widgets as it happens:
     // the focus leaving a field, and the edit box's or a field's new text.
