@@ -28,7 +28,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/widget/line_editor.h"
+#include "editor/widget/line_editor_p.h"
 #include "editor_input.h"
 
 using quendle::fuzz::Displayed;
@@ -36,6 +36,7 @@ using quendle::fuzz::Input;
 using quendle::fuzz::Position;
 using quendle::fuzz::TypedText;
 using quendle::ui::LineEditor;
+using quendle::ui::LineEditorTestAccess;
 
 namespace {
 
@@ -603,7 +604,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Ours tells a press in the selection by the character under it,
             // and a press beyond the box's edge by the one at that edge.
             const int x = std::clamp(a.a, 3, ours->width() - 4);
-            const int at = ours->offsetAt(QPoint(x, ours->height() / 2));
+            const int at = LineEditorTestAccess::OffsetAt(*ours, QPoint(x, ours->height() / 2));
             press_in_selection = at >= ours->selectionStart() && at < ours->selectionStart() + ours->selectionLength();
         }
 

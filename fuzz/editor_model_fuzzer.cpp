@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/widget/line_editor.h"
+#include "editor/widget/line_editor_p.h"
 #include "editor_input.h"
 
 using quendle::fuzz::Displayed;
@@ -31,6 +31,7 @@ using quendle::fuzz::Input;
 using quendle::fuzz::Position;
 using quendle::fuzz::TypedText;
 using quendle::ui::LineEditor;
+using quendle::ui::LineEditorTestAccess;
 
 namespace {
 
@@ -234,8 +235,8 @@ bool Same(const Model& m, const LineEditor& e) {
 
 // A paste long enough to fill the undo budget in a few steps.
 QString Huge(Input& in) {
-    static const qsizetype kSizes[] = {LineEditor::kUndoBudget / 3, LineEditor::kUndoBudget / 2 + 7,
-                                       LineEditor::kUndoBudget + 1, 70000};
+    static const qsizetype kSizes[] = {LineEditorTestAccess::kUndoBudget / 3, LineEditorTestAccess::kUndoBudget / 2 + 7,
+                                       LineEditorTestAccess::kUndoBudget + 1, 70000};
     const qsizetype n = kSizes[in.Byte() % std::size(kSizes)];
     QString piece = TypedText(in, 1 + in.Byte() % 3);
     if (piece.isEmpty())
@@ -285,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QGuiApplication::clipboard()->clear();
     QStringList played;
     // Texts past some millions of code units would only slow the session.
-    constexpr qsizetype kLongest = 3 * LineEditor::kUndoBudget;
+    constexpr qsizetype kLongest = 3 * LineEditorTestAccess::kUndoBudget;
     for (int step = 0; step < 200 && !in.Empty(); ++step) {
         const int n = int(model.text.size());
         const std::uint8_t op = in.Byte() % 24;
@@ -494,7 +495,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (edit && (!ours.isUndoAvailable() || ours.isRedoAvailable()))
             Fail(played, QStringLiteral("the latest edit undoable, and nothing to redo"), model, ours);
-        if (model.at > 0 && model.recorded <= LineEditor::kUndoBudget && !ours.isUndoAvailable())
+        if (model.at > 0 && model.recorded <= LineEditorTestAccess::kUndoBudget && !ours.isUndoAvailable())
             Fail(played, QStringLiteral("undo available with the history within its budget"), model, ours);
     }
     return 0;

@@ -30,10 +30,6 @@ public:
     static constexpr qint64 DueMs(qint64 n) { return kFirstRepeatMs + n * kRepeatMs; }
 
     bool IsDown() const { return down_; }
-    // One step of the repeat, as the timer gives it once the step is due;
-    // public so a test can drive the repeat without waiting on the clock.
-    void RepeatTick();
-    QTimer* RepeatTimer() const { return timer_; }
 
 Q_SIGNALS:
     void Pressed();
@@ -47,8 +43,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What tests drive (spin_edit_p.h).
+    friend class TTimerSpeedButtonTestAccess;
+
     bool UnderPointer() const { return rect().contains(pointer_); }
     void TimerFired();
+    // One step of the repeat, as the timer gives it once the step is due.
+    void RepeatTick();
 
     // Decoded when first painted, after the window is on the screen.
     QString bitmap_name_;

@@ -30,13 +30,6 @@ qsizetype UndoHistory::MemoryBytes() const {
     return bytes;
 }
 
-qsizetype UndoHistory::units() const {
-    qsizetype units = 0;
-    for (const Command& command : commands_)
-        units += command.chars.size();
-    return units;
-}
-
 int UndoHistory::Command::Step() const {
     switch (type) {
     case Type::Insert:

@@ -80,11 +80,10 @@ public:
     // The heap the history holds: its array of entries, spare room
     // included, and each entry's characters' buffer.
     qsizetype MemoryBytes() const;
-    // The code units of text the history holds, and its entries; for tests.
-    qsizetype units() const;
-    const std::vector<Command>& commands() const { return commands_; }
 
 private:
+    friend class UndoHistoryTestAccess;
+
     void AppendToLast(QStringView chars);
     void DropRedoSteps();
     // Forgets the oldest steps while over the budget, never the one being

@@ -1,16 +1,13 @@
-// The line-editing widget: Qt's events (keys, mouse, focus, input methods,
-// drag and drop, the context menu, timers) turned into edits of the text
-// model through one Replace, the layout kept in step, and what changed told
-// to listeners and screen readers.
+// The line-editing widget's events: keys, mouse, focus, drag and drop, the
+// context menu, timers, showing and painting. Each is turned into a call of
+// the editing (line_editor_editing.cpp) or of the input method's side
+// (line_editor_input_method.cpp); the layout answers where things are.
 #include "editor/widget/line_editor.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
-#include <QInputMethod>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -18,31 +15,20 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
-#include <QTextCharFormat>
 #include <QTimer>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <utility>
 
-#include "editor/core/boundaries.h"
-#include "editor/core/graphemes.h"
-#include "editor/core/stretch.h"
 #include "editor/widget/key_map.h"
 
 namespace quendle::ui {
 
 namespace {
 
-// Between the frame's contents and the text, as the stock line edit leaves.
+// Between the frame's contents and the text, as the stock line edit leaves;
+// the layout keeps the same margin of its own where it places the text.
 constexpr int kHorizontalMargin = 2;
-// How much surrounding text an input method is given on either side of the
-// cursor.
-constexpr qsizetype kSurroundingUnits = 1024;
 
 QString AccelKey(QKeySequence::StandardKey key) {
     if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
@@ -52,13 +38,6 @@ QString AccelKey(QKeySequence::StandardKey key) {
 }
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
-
-} // namespace
-
-namespace {
-
-using CommandType = UndoHistory::Type;
-using Command = UndoHistory::Command;
 
 } // namespace
 
@@ -94,9 +73,7 @@ Qt::LayoutDirection LineEditor::TextDirection() const {
 
 QFont LineEditor::LayoutFont() const { return font(); }
 
-QRect LineEditor::TextContentsRect() const { return ContentsRect(); }
-
-QRect LineEditor::ContentsRect() const {
+QRect LineEditor::TextContentsRect() const {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(text_margins_);
@@ -112,645 +89,6 @@ QRect LineEditor::characterRect(int offset) const {
     if (offset < 0 || offset >= model_.size())
         return {};
     return layout_.CharacterRect(offset);
-}
-
-int LineEditor::ClickPosition(int x) {
-    if (layout_.preedit().text.isEmpty())
-        return layout_.PositionAtX(x, false);
-    // The click is mapped in the text as shown, with the pre-edit in it, and
-    // the pre-edit is then committed: an input method inserts it at the
-    // cursor, before the place clicked when that lies past it, so the place
-    // is known only in the text that holds the commit. Clamping before the
-    // commit would land a click past the end inside the last word.
-    // An input method that keeps the pre-edit instead of committing it
-    // (fcitx5 does, committing it with the next key) leaves the text as it
-    // was, without the pre-edit shown: the place clicked after it is then
-    // that much nearer the start.
-    const int preedit_at = model_.cursor();
-    const int preedit_length = int(layout_.preedit().text.size());
-    const qsizetype shown = layout_.ShownPositionAtX(x);
-    const qsizetype length = model_.size();
-    CommitPreedit();
-    const qsizetype committed = model_.size() - length;
-    qsizetype at = shown;
-    if (shown > preedit_at)
-        at = std::max<qsizetype>(preedit_at, shown - preedit_length) + std::max<qsizetype>(committed, 0);
-    return int(std::clamp<qsizetype>(at, 0, model_.size()));
-}
-
-int LineEditor::offsetAt(const QPoint& point) const {
-    if (!ContentsRect().contains(point))
-        return -1;
-    return layout_.PositionAtX(point.x(), true);
-}
-
-// --- State ------------------------------------------------------------------
-
-QString LineEditor::selectedText() const { return model_.SelectedText(); }
-
-void LineEditor::setText(const QString& text) {
-    if (!layout_.preedit().text.isEmpty())
-        QGuiApplication::inputMethod()->reset();
-    SetTextInternal(text);
-}
-
-void LineEditor::SetTextInternal(const QString& text) {
-    DropSelection();
-    if (hasFocus())
-        QGuiApplication::inputMethod()->reset();
-    history_.Clear();
-    layout_.ResetMargin();
-    const QString old = model_.text();
-    const QString& now = text.isNull() ? QStringLiteral("") : text;
-    const bool changed = old != now;
-    if (changed)
-        Replace(0, old.size(), now, false);
-    model_.SetCursor(int(model_.size()));
-    FinishChange(false);
-    // Screen readers hear of a new text once its listeners have.
-    if (changed)
-        TellScreenReaders(Told::Text, 0, old, model_.text());
-}
-
-void LineEditor::clear() {
-    if (hasFocus())
-        QGuiApplication::inputMethod()->reset();
-    model_.SetSelection(0, int(model_.size()));
-    RemoveSelected();
-    Separate();
-    FinishChange(false);
-}
-
-void LineEditor::setCursorPosition(int position) {
-    if (position <= model_.size())
-        MoveCursor(std::max(0, position), false);
-}
-
-void LineEditor::setSelection(int start, int length) {
-    // A start outside the text changes nothing, not even a pre-edit shown.
-    if (start < 0 || start > model_.size())
-        return;
-    CommitPreedit();
-    const int cursor = model_.cursor();
-    if (length > 0) {
-        if (start == model_.selectionStart() && qsizetype(start) + length == model_.selectionEnd() &&
-            cursor == model_.selectionEnd())
-            return;
-        model_.SetSelection(start, int(std::min<qsizetype>(qsizetype(start) + length, model_.size())));
-        model_.SetCursor(model_.selectionEnd());
-    } else if (length < 0) {
-        if (start == model_.selectionEnd() && start + length == model_.selectionStart() &&
-            cursor == model_.selectionStart())
-            return;
-        model_.SetSelection(std::max(start + length, 0), start);
-        model_.SetCursor(model_.selectionStart());
-    } else if (model_.selectionStart() != model_.selectionEnd()) {
-        model_.SetSelection(0, 0);
-        model_.SetCursor(start);
-    } else {
-        model_.SetCursor(start);
-        EmitCursorChanged();
-        return;
-    }
-    TellSelectionChanged();
-    EmitCursorChanged();
-}
-
-void LineEditor::selectAll() {
-    model_.SetSelection(0, 0);
-    model_.SetCursor(0);
-    MoveCursor(int(model_.size()), true);
-}
-
-void LineEditor::deselect() {
-    DropSelection();
-    FinishChange(true);
-}
-
-void LineEditor::DropSelection() { selection_dirty_ |= model_.Deselect(); }
-
-void LineEditor::setReadOnly(bool read_only) {
-    if (model_.readOnly() == read_only)
-        return;
-    model_.SetReadOnly(read_only);
-    UpdateBlinking();
-    setAttribute(Qt::WA_InputMethodEnabled, !read_only);
-    setCursor(read_only ? Qt::ArrowCursor : Qt::IBeamCursor);
-    QEvent event(QEvent::ReadOnlyChange);
-    QCoreApplication::sendEvent(this, &event);
-    update();
-    TellScreenReaders(Told::ReadOnly);
-}
-
-void LineEditor::setTextMargins(int left, int top, int right, int bottom) {
-    text_margins_ = QMargins(left, top, right, bottom);
-    updateGeometry();
-    update();
-}
-
-bool LineEditor::isUndoAvailable() const { return !model_.readOnly() && history_.CanUndo(); }
-bool LineEditor::isRedoAvailable() const { return !model_.readOnly() && history_.CanRedo(); }
-
-// --- Editing ----------------------------------------------------------------
-
-Caret LineEditor::CurrentCaret() const {
-    return Caret{model_.cursor(), model_.selectionStart(), model_.selectionEnd()};
-}
-
-void LineEditor::AddCommand(Command command) { history_.Add(std::move(command), CurrentCaret()); }
-
-void LineEditor::Replace(qsizetype at, qsizetype count, const QString& with, bool tell) {
-    // Screen readers hear of an edit before it is made, as from the stock
-    // line edit.
-    if (tell)
-        TellScreenReaders(Told::Text, int(at), model_.text().mid(at, count), with);
-    const TextChange change = model_.Replace(at, count, with);
-    direction_.ChangedAt(model_.text(), change.at, change.inserted);
-    layout_.TextChangedAt(change.at, change.removed.size(), change.inserted);
-    TextReplaced(change.at, change.removed, change.inserted);
-    text_dirty_ = true;
-}
-
-void LineEditor::InsertText(int at, const QString& chars) { Replace(at, 0, chars); }
-
-void LineEditor::RemoveText(int at, int count) { Replace(at, count, QString()); }
-
-void LineEditor::InsertAtCursor(const QString& text) {
-    if (hasSelectedText())
-        AddCommand(Command{CommandType::SetSelection, model_.cursor(), model_.selectionStart(), model_.selectionEnd(), {}});
-    if (text.isEmpty())
-        return;
-    const int at = model_.cursor();
-    history_.AddInsert(at, text, CurrentCaret());
-    Replace(at, 0, text);
-    model_.SetCursor(at + int(text.size()));
-}
-
-void LineEditor::DeleteAtCursor(bool backspace) {
-    const int at = model_.cursor();
-    if (at >= model_.size())
-        return;
-    if (hasSelectedText())
-        AddCommand(Command{CommandType::SetSelection, at, model_.selectionStart(), model_.selectionEnd(), {}});
-    AddCommand(Command{backspace ? CommandType::Remove : CommandType::Delete, at, -1, -1, QString(model_.text()[at])});
-    Replace(at, 1, QString());
-}
-
-void LineEditor::RemoveSelected() {
-    const int start = model_.selectionStart(), end = model_.selectionEnd(), cursor = model_.cursor();
-    if (start >= end || end > model_.size())
-        return;
-    Separate();
-    AddCommand(Command{CommandType::SetSelection, cursor, start, end, {}});
-    const QStringView removed = QStringView(model_.text()).mid(start, end - start);
-    auto reversed = [](QStringView s) {
-        QString r(s.size(), Qt::Uninitialized);
-        std::reverse_copy(s.begin(), s.end(), r.begin());
-        return r;
-    };
-    if (start <= cursor && cursor < end) {
-        // The cursor inside the selection: two runs, so that undo puts it
-        // back where it was.
-        const int first = cursor - start + 1;
-        AddCommand(Command{CommandType::DeleteSelection, cursor, -1, 1, reversed(removed.left(first))});
-        if (end - 1 > cursor)
-            AddCommand(Command{CommandType::DeleteSelection, end - 1 - cursor + start - 1, -1, -1,
-                               reversed(removed.mid(first))});
-    } else {
-        AddCommand(Command{CommandType::RemoveSelection, end - 1, -1, -1, reversed(removed)});
-    }
-    if (cursor > start)
-        model_.SetCursor(cursor - (std::min(cursor, end) - start));
-    DropSelection();
-    Replace(start, end - start, QString());
-}
-
-void LineEditor::insert(const QString& text) {
-    RemoveSelected();
-    InsertAtCursor(text);
-    FinishChange(true);
-}
-
-void LineEditor::backspace() {
-    if (hasSelectedText()) {
-        RemoveSelected();
-    } else if (model_.cursor() > 0) {
-        const QString& text = model_.text();
-        model_.SetCursor(model_.cursor() - 1);
-        const int cursor = model_.cursor();
-        if (cursor > 0 && text[cursor].isLowSurrogate() && text[cursor - 1].isHighSurrogate()) {
-            DeleteAtCursor(true);
-            model_.SetCursor(cursor - 1);
-        }
-        DeleteAtCursor(true);
-    }
-    FinishChange(true);
-}
-
-void LineEditor::del() {
-    if (hasSelectedText()) {
-        RemoveSelected();
-    } else {
-        int n = layout_.NextCursorPosition(model_.cursor()) - model_.cursor();
-        while (n-- > 0)
-            DeleteAtCursor(false);
-    }
-    FinishChange(true);
-}
-
-void LineEditor::DeleteSelected() {
-    if (!hasSelectedText())
-        return;
-    if (hasFocus())
-        QGuiApplication::inputMethod()->reset();
-    RemoveSelected();
-    Separate();
-    FinishChange(true);
-}
-
-void LineEditor::CopyTo(QClipboard::Mode mode) const {
-    const QString selected = selectedText();
-    if (!selected.isEmpty())
-        QGuiApplication::clipboard()->setText(selected, mode);
-}
-
-void LineEditor::copy() const { CopyTo(QClipboard::Clipboard); }
-
-void LineEditor::PasteFrom(QClipboard::Mode mode) {
-    const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (!clip.isEmpty() || hasSelectedText()) {
-        Separate();
-        insert(clip);
-        Separate();
-    }
-}
-
-void LineEditor::paste() { PasteFrom(QClipboard::Clipboard); }
-
-void LineEditor::cut() {
-    if (hasSelectedText()) {
-        copy();
-        del();
-    }
-}
-
-void LineEditor::undo() {
-    if (hasFocus())
-        QGuiApplication::inputMethod()->reset();
-    TakeStep(false);
-    FinishChange(true);
-}
-
-void LineEditor::redo() {
-    if (hasFocus())
-        QGuiApplication::inputMethod()->reset();
-    TakeStep(true);
-    FinishChange(true);
-}
-
-void LineEditor::TakeStep(bool forwards) {
-    if (forwards ? !isRedoAvailable() : !isUndoAvailable())
-        return;
-    DropSelection();
-    Caret caret = CurrentCaret();
-    if (forwards)
-        history_.Redo(*this, caret);
-    else
-        history_.Undo(*this, caret);
-    model_.SetCursor(caret.cursor);
-    model_.SetSelection(caret.selection_start, caret.selection_end);
-    // A step recorded before its first character was in place can leave the
-    // cursor or the selection past the text's end; the stock line edit keeps
-    // them there, and its next key then pads the text with a space. Here
-    // they stay within the text.
-    if (forwards)
-        model_.ClampToText();
-    text_dirty_ = true;
-    EmitCursorChanged();
-}
-
-void LineEditor::FinishChange(bool edited) {
-    if (text_dirty_) {
-        text_dirty_ = false;
-        // Listeners hear the text this change made, even when one of them
-        // sets another while the signals are on their way.
-        const QString actual = model_.text();
-        // Editing is finished at the next focus out after any change, the
-        // program's own as well, as the stock line edit reports it.
-        edited_ = true;
-        if (edited)
-            Q_EMIT textEdited(actual);
-        Q_EMIT textChanged(actual);
-        updateMicroFocus();
-    }
-    if (selection_dirty_) {
-        selection_dirty_ = false;
-        TellSelectionChanged();
-    }
-    if (model_.cursor() == reported_cursor_)
-        updateMicroFocus();
-    EmitCursorChanged();
-    update();
-}
-
-void LineEditor::TextReplaced(qsizetype, QStringView, qsizetype) {}
-
-void LineEditor::TellScreenReaders(Told what, int at, const QString& removed, const QString& inserted) {
-    // A change of state is told even with no screen reader, as the stock
-    // line edit tells it; the rest only to one that listens.
-    if (what == Told::ReadOnly) {
-        QAccessible::State changed;
-        changed.readOnly = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-        return;
-    }
-    if (!QAccessible::isActive())
-        return;
-    switch (what) {
-    case Told::Text:
-        if (removed.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, at, inserted);
-            QAccessible::updateAccessibility(&event);
-        } else if (inserted.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, at, removed);
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextUpdateEvent event(this, at, removed, inserted);
-            QAccessible::updateAccessibility(&event);
-        }
-        break;
-    case Told::Cursor: {
-        QAccessibleTextCursorEvent event(this, model_.cursor());
-        QAccessible::updateAccessibility(&event);
-        break;
-    }
-    case Told::Selection: {
-        QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
-        event.setCursorPosition(model_.cursor());
-        QAccessible::updateAccessibility(&event);
-        break;
-    }
-    case Told::ReadOnly:
-        break;
-    }
-}
-
-void LineEditor::EmitCursorChanged() {
-    const int cursor = model_.cursor();
-    if (cursor == reported_cursor_)
-        return;
-    const int old = reported_cursor_;
-    reported_cursor_ = cursor;
-    update();
-    Q_EMIT cursorPositionChanged(old, cursor);
-    updateMicroFocus();
-    if (!hasSelectedText())
-        TellScreenReaders(Told::Cursor);
-}
-
-void LineEditor::TellSelectionChanged() {
-    if (layout_.preedit().text.isEmpty())
-        SetCursorVisible(hasSelectedText() ? CursorShownInSelection() : hasFocus());
-    Q_EMIT selectionChanged();
-    TellScreenReaders(Told::Selection);
-    update();
-    updateMicroFocus();
-}
-
-void LineEditor::Separate() { history_.Separate(); }
-
-void LineEditor::MoveCursor(int position, bool mark) {
-    CommitPreedit();
-    if (position != model_.cursor())
-        Separate();
-    if (mark)
-        model_.MarkTo(position);
-    else
-        DropSelection();
-    model_.SetCursor(position);
-    if (mark || selection_dirty_) {
-        selection_dirty_ = false;
-        TellSelectionChanged();
-    }
-    EmitCursorChanged();
-}
-
-void LineEditor::cursorForward(bool mark, int steps) {
-    int c = model_.cursor();
-    if (steps > 0) {
-        while (steps-- > 0)
-            c = layout_.NextCursorPosition(c);
-    } else if (steps < 0) {
-        while (steps++ < 0)
-            c = layout_.PreviousCursorPosition(c);
-    }
-    MoveCursor(c, mark);
-}
-
-void LineEditor::cursorBackward(bool mark, int steps) { cursorForward(mark, -steps); }
-void LineEditor::cursorWordForward(bool mark) { MoveCursor(NextWordStart(model_.text(), model_.cursor()), mark); }
-void LineEditor::cursorWordBackward(bool mark) { MoveCursor(PreviousWordStart(model_.text(), model_.cursor()), mark); }
-void LineEditor::home(bool mark) { MoveCursor(0, mark); }
-void LineEditor::end(bool mark) { MoveCursor(int(model_.size()), mark); }
-
-void LineEditor::SelectWordAt(int position) {
-    const WordRange word = WordAt(model_.text(), position);
-    MoveCursor(word.start, false);
-    MoveCursor(word.end, true);
-}
-
-// --- Input method -----------------------------------------------------------
-
-void LineEditor::CommitPreedit() {
-    if (layout_.preedit().text.isEmpty())
-        return;
-    asking_commit_ = true;
-    QGuiApplication::inputMethod()->commit();
-    asking_commit_ = false;
-    if (layout_.preedit().text.isEmpty())
-        return;
-    layout_.EditPreedit() = Preedit{};
-    update();
-}
-
-bool LineEditor::RepeatsOurCommit(const QInputMethodEvent* event) {
-    const QString repeat = std::exchange(commit_to_drop_, QString());
-    return !repeat.isEmpty() && event->commitString() == repeat && event->preeditString().isEmpty() &&
-           event->replacementStart() == 0 && event->replacementLength() == 0 && event->attributes().isEmpty() &&
-           layout_.preedit().text.isEmpty();
-}
-
-void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
-    // The same text again, right after the commit we asked for, with no
-    // key and no pre-edit in between, is the input method repeating itself
-    // and not the user typing it twice: it was put in already, where it
-    // was shown. An event that brings no text changes nothing of that
-    // (ibus Hangul clears its pre-edit before it commits again).
-    const bool brings_text =
-        !event->commitString().isEmpty() || !event->preeditString().isEmpty() || event->replacementLength() != 0;
-    if (brings_text && RepeatsOurCommit(event)) {
-        preedit_committed_.clear();
-        event->accept();
-        return;
-    }
-    if (brings_text)
-        preedit_committed_ = !event->commitString().isEmpty() && event->commitString() == layout_.preedit().text &&
-                                     event->preeditString().isEmpty() && event->replacementLength() == 0
-                                 ? event->commitString()
-                                 : QString();
-    if (asking_commit_ && !event->commitString().isEmpty())
-        commit_to_drop_ = event->commitString();
-    const bool getting_input =
-        !event->commitString().isEmpty() || event->preeditString() != layout_.preedit().text || event->replacementLength() > 0;
-    bool cursor_changed = false;
-    bool selection_change = false;
-    if (getting_input)
-        RemoveSelected();
-
-    // An input method may send any ints: the sums wrap as 32-bit ones, as
-    // the stock line edit's do.
-    const auto wrapped = [](std::uint32_t n) { return static_cast<int>(n); };
-    const std::uint32_t start = static_cast<std::uint32_t>(event->replacementStart());
-    int c = model_.cursor();
-    if (event->replacementStart() <= 0)
-        c = wrapped(static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(event->commitString().size()) -
-                    static_cast<std::uint32_t>(std::min(wrapped(0u - start), event->replacementLength())));
-    // A replacement beyond either end starts at that end: the stock line
-    // edit would pad the text with spaces up to a start past its end.
-    model_.SetCursor(std::clamp(wrapped(static_cast<std::uint32_t>(model_.cursor()) + start), 0, int(model_.size())));
-    // A replacement running past the text's end is refused whole, as the
-    // stock line edit refuses it: removing up to the end would take text the
-    // input method never saw.
-    if (event->replacementLength() && qsizetype(model_.cursor()) + event->replacementLength() <= model_.size()) {
-        model_.SetSelection(model_.cursor(), int(std::min<qsizetype>(qsizetype(model_.cursor()) +
-                                                                         event->replacementLength(),
-                                                                     model_.size())));
-        RemoveSelected();
-    }
-    if (!event->commitString().isEmpty()) {
-        InsertAtCursor(event->commitString());
-        cursor_changed = true;
-    } else {
-        model_.SetCursor(int(std::clamp<qsizetype>(c, 0, model_.size())));
-    }
-    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
-        if (a.type == QInputMethodEvent::Selection) {
-            // Its end wraps as a 32-bit int, as in the stock line edit.
-            const int cursor = std::clamp(
-                wrapped(static_cast<std::uint32_t>(a.start) + static_cast<std::uint32_t>(a.length)), 0,
-                int(model_.size()));
-            model_.SetCursor(cursor);
-            if (a.length) {
-                const int start = int(std::clamp<qsizetype>(a.start, 0, model_.size()));
-                model_.SetSelection(std::min(start, cursor), std::max(start, cursor));
-                selection_change = true;
-            } else {
-                if (model_.selectionStart() != model_.selectionEnd())
-                    selection_change = true;
-                model_.SetSelection(0, 0);
-            }
-            cursor_changed = true;
-        }
-    }
-    Preedit& preedit = layout_.EditPreedit();
-    preedit.text = event->preeditString();
-    const int old_preedit_cursor = preedit.cursor;
-    preedit.cursor = int(preedit.text.size());
-    preedit.hide_cursor = false;
-    preedit.formats.clear();
-    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
-        if (a.type == QInputMethodEvent::Cursor) {
-            preedit.cursor = a.start;
-            preedit.hide_cursor = !a.length;
-        } else if (a.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
-            if (format.isValid()) {
-                QTextLayout::FormatRange range;
-                range.start = a.start + model_.cursor();
-                range.length = a.length;
-                range.format = format;
-                preedit.formats.append(range);
-            }
-        }
-    }
-    update();
-    if (cursor_changed)
-        EmitCursorChanged();
-    else if (preedit.cursor != old_preedit_cursor)
-        updateMicroFocus();
-    if (getting_input)
-        FinishChange(true);
-    if (selection_change)
-        TellSelectionChanged();
-}
-
-QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const { return inputMethodQuery(query, QVariant()); }
-
-QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
-    // An input method sees the text around the cursor, never all of a long
-    // one; positions it is told are within that stretch.
-    const bool whole = model_.size() <= 2 * kSurroundingUnits;
-    qsizetype window_from = whole ? 0 : std::max<qsizetype>(0, model_.cursor() - kSurroundingUnits);
-    qsizetype window_to = whole ? model_.size() : std::min(model_.size(), qsizetype(model_.cursor()) + kSurroundingUnits);
-    KeepPairsWhole(model_.text(), &window_from, &window_to);
-    auto relative = [&](qsizetype p) { return int(std::clamp(p, window_from, window_to) - window_from); };
-    switch (query) {
-    case Qt::ImEnabled:
-        // As the stock line edit answers; a read-only one turns input
-        // methods off by its attribute instead.
-        return isEnabled();
-    case Qt::ImCursorRectangle:
-        return cursorRect();
-    case Qt::ImAnchorRectangle: {
-        if (!hasSelectedText())
-            return cursorRect();
-        return layout_.RectForPosition(model_.cursor() == model_.selectionStart() ? model_.selectionEnd() : model_.selectionStart(),
-                                       CursorWidth());
-    }
-    case Qt::ImFont:
-        return font();
-    case Qt::ImAbsolutePosition:
-    case Qt::ImCursorPosition: {
-        const QPointF point = argument.toPointF();
-        if (!point.isNull()) {
-            const int at = layout_.PositionAtX(qRound(point.x()), false);
-            return query == Qt::ImAbsolutePosition ? at : relative(at);
-        }
-        return query == Qt::ImAbsolutePosition ? model_.cursor() : relative(model_.cursor());
-    }
-    case Qt::ImSurroundingText:
-        return model_.text().mid(window_from, window_to - window_from);
-    case Qt::ImCurrentSelection:
-        // At most as much as the surrounding text, without copying all of
-        // a long selection first.
-        return hasSelectedText() ? model_.text().mid(model_.selectionStart(), std::min<qsizetype>(model_.selectionEnd() - model_.selectionStart(),
-                                                                                   2 * kSurroundingUnits))
-                                 : QString();
-    case Qt::ImMaximumTextLength:
-        return std::numeric_limits<int>::max();
-    case Qt::ImAnchorPosition: {
-        int anchor = model_.cursor();
-        if (hasSelectedText())
-            anchor = model_.selectionStart() == model_.cursor() ? model_.selectionEnd() : model_.selectionStart();
-        return relative(anchor);
-    }
-    case Qt::ImReadOnly:
-        return model_.readOnly();
-    case Qt::ImTextBeforeCursor: {
-        const QPointF point = argument.toPointF();
-        const int at = point.isNull() ? model_.cursor() : layout_.PositionAtX(qRound(point.x()), false);
-        const qsizetype start = std::max<qsizetype>(0, at - kSurroundingUnits);
-        return model_.text().mid(start, at - start);
-    }
-    case Qt::ImTextAfterCursor: {
-        const QPointF point = argument.toPointF();
-        const int at = point.isNull() ? model_.cursor() : layout_.PositionAtX(qRound(point.x()), false);
-        return model_.text().mid(at, kSurroundingUnits);
-    }
-    default:
-        return QWidget::inputMethodQuery(query);
-    }
 }
 
 // --- Keys -------------------------------------------------------------------
@@ -779,8 +117,7 @@ bool LineEditor::event(QEvent* event) {
     case QEvent::Show:
         if (hasFocus()) {
             SetBlinking(true);
-            if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
-                SetCursorVisible(true);
+            ShowCursorIfDue();
         }
         break;
     case QEvent::Hide:
@@ -832,13 +169,9 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
         }
         return;
     }
+    // Enter and Return finish the editing and go on to the window.
     if (command->action == KeyAction::Finish) {
-        QInputMethod* input_method = QGuiApplication::inputMethod();
-        input_method->commit();
-        input_method->hide();
-        Q_EMIT returnPressed();
-        edited_ = false;
-        Q_EMIT editingFinished();
+        Perform(*command);
         event->ignore();
         return;
     }
@@ -850,75 +183,6 @@ void LineEditor::ProcessKey(QKeyEvent* event) {
     if (QGuiApplication::clipboard()->supportsSelection())
         CopyTo(QClipboard::Selection);
     event->accept();
-}
-
-void LineEditor::Perform(const KeyCommand& command) {
-    const bool forward = command.way == Way::Forward;
-    const bool mark = command.Has(kMark);
-    // By character and by word the key goes the way it points on the
-    // screen, which in right-to-left text is backwards through it.
-    const bool shown_forward = forward != (TextDirection() == Qt::RightToLeft);
-    auto cut_from = [this](int start) {
-        setSelection(start, int(model_.size()));
-        copy();
-        del();
-    };
-    switch (command.action) {
-    case KeyAction::Finish:
-        break;
-    case KeyAction::Undo:
-        undo();
-        break;
-    case KeyAction::Redo:
-        redo();
-        break;
-    case KeyAction::SelectAll:
-        selectAll();
-        break;
-    case KeyAction::Copy:
-        copy();
-        break;
-    case KeyAction::Paste:
-        PasteFrom(QClipboard::Clipboard);
-        break;
-    case KeyAction::PasteSelection:
-        PasteFrom(QClipboard::Selection);
-        break;
-    case KeyAction::Cut:
-        cut();
-        break;
-    case KeyAction::CutToEnd:
-        cut_from(model_.cursor());
-        break;
-    case KeyAction::CutLine:
-        cut_from(0);
-        break;
-    case KeyAction::MoveToEdge:
-        forward ? end(mark) : home(mark);
-        break;
-    case KeyAction::MoveByChar:
-        // Under X11 bindings a move without Shift collapses a selection to
-        // its edge that way through the text, whichever way it runs.
-        if (!mark && hasSelectedText() && X11KeyBindings())
-            MoveCursor(forward ? selectionEnd() : selectionStart(), false);
-        else
-            cursorForward(mark, shown_forward ? 1 : -1);
-        break;
-    case KeyAction::MoveByWord:
-        shown_forward ? cursorWordForward(mark) : cursorWordBackward(mark);
-        break;
-    case KeyAction::Delete:
-        del();
-        break;
-    case KeyAction::Backspace:
-        backspace();
-        break;
-    case KeyAction::DeleteWord:
-        forward ? cursorWordForward(true) : cursorWordBackward(true);
-        if (!command.Has(kOnlySelection) || hasSelectedText())
-            del();
-        break;
-    }
 }
 
 // --- Cursor blinking ----------------------------------------------------------
@@ -951,6 +215,11 @@ bool LineEditor::CursorShownInSelection() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
+}
+
+void LineEditor::ShowCursorIfDue() {
+    if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
+        SetCursorVisible(true);
 }
 
 void LineEditor::SetCursorVisible(bool visible) {
@@ -989,8 +258,7 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
         updateMicroFocus();
     }
     SetBlinking(true);
-    if ((!hasSelectedText() && layout_.preedit().text.isEmpty()) || CursorShownInSelection())
-        SetCursorVisible(true);
+    ShowCursorIfDue();
     update();
 }
 
@@ -1039,25 +307,6 @@ void LineEditor::resizeEvent(QResizeEvent* event) {
 }
 
 // --- Mouse --------------------------------------------------------------------
-
-bool LineEditor::MouseToInputMethod(QMouseEvent* event) {
-    if (layout_.preedit().text.isEmpty())
-        return false;
-    // The click is measured in the text as shown, the pre-edit in it, so
-    // that the input method hears where in its pre-edit the user clicked;
-    // in the text alone, a click past the pre-edit would land in it.
-    const qsizetype in_preedit = layout_.ShownPositionAtX(qRound(event->position().x())) - model_.cursor();
-    if (in_preedit < 0 || in_preedit > layout_.preedit().text.size())
-        return false;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        // Some input methods commit on a click (Qt's ibus plug-in does), and
-        // that is a commit we asked for.
-        asking_commit_ = true;
-        QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, int(in_preedit));
-        asking_commit_ = false;
-    }
-    return true;
-}
 
 bool LineEditor::InSelection(int x) const {
     if (model_.selectionStart() >= model_.selectionEnd())
@@ -1142,27 +391,7 @@ void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
         MouseToInputMethod(event);
         return;
     }
-    int position = layout_.PositionAtX(event->position().toPoint().x(), false);
-    if (!layout_.preedit().text.isEmpty()) {
-        // Measured in the text as shown, as a click is: the pre-edit is in
-        // it until the commit.
-        const int shown = int(layout_.ShownPositionAtX(event->position().toPoint().x()));
-        const int preedit_at = model_.cursor();
-        const int in_preedit = shown - preedit_at;
-        const int preedit_length = int(layout_.preedit().text.size());
-        const bool on_preedit = in_preedit >= 0 && in_preedit <= preedit_length;
-        const qsizetype length = model_.size();
-        CommitPreedit();
-        const int size_change = int(model_.size() - length);
-        if (on_preedit) {
-            position = size_change == 0 ? -1 : std::clamp(shown, preedit_at, preedit_at + size_change);
-        } else if (shown > preedit_at) {
-            position = shown - preedit_length + std::max(size_change, 0);
-        } else {
-            position = shown;
-        }
-        position = std::min(position, int(model_.size()));
-    }
+    const int position = WordClickPosition(event->position().toPoint().x());
     if (position >= 0)
         SelectWordAt(position);
     triple_click_timer_.start(QApplication::doubleClickInterval(), this);
@@ -1199,7 +428,7 @@ void LineEditor::MoveDragged(int at, const QString& text) {
     // started from, and one redo moves it again.
     model_.SetSelection(from, to);
     model_.SetCursor(dragged_.cursor);
-    RemoveSelected();
+    RemoveSelectedText();
     const int to_at = at > to ? at - length : at;
     model_.SetCursor(to_at);
     InsertAtCursor(text);
@@ -1296,7 +525,7 @@ QMenu* LineEditor::createStandardContextMenu() {
     if (!model_.readOnly()) {
         add(Tr("&Paste") + AccelKey(QKeySequence::Paste), !QGuiApplication::clipboard()->text().isEmpty(),
             "edit-paste", &LineEditor::paste);
-        add(Tr("Delete"), !model_.text().isEmpty() && hasSelectedText(), "edit-delete", &LineEditor::DeleteSelected);
+        add(Tr("Delete"), !model_.text().isEmpty() && hasSelectedText(), "edit-delete", &LineEditor::DeleteFromMenu);
     }
     if (!popup->isEmpty())
         popup->addSeparator();
@@ -1345,11 +574,12 @@ void LineEditor::paintEvent(QPaintEvent* event) {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    p.setClipRect(ContentsRect());
+    p.setClipRect(TextContentsRect());
     p.setPen(pal.text().color());
     const bool show_cursor = cursor_visible_ && !model_.readOnly() && blink_on_;
     layout_.FollowCursor();
-    layout_.Draw(&p, pal, ContentsRect().intersected(event->rect()), show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
+    layout_.Draw(&p, pal, TextContentsRect().intersected(event->rect()),
+                 show_cursor ? style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) : 0);
 }
 
 } // namespace quendle::ui

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "editor/core/direction.h"
 #include "editor/core/text_model.h"
 #include "editor/core/undo_history.h"
@@ -55,10 +57,6 @@ class LineEditor : public QWidget, private UndoTarget, private LineLayoutHost {
     Q_PROPERTY(bool redoAvailable READ isRedoAvailable)
 
 public:
-    // The undo history's budget, in code units: it keeps about as much
-    // memory as a million of them take, entries' own records included.
-    static constexpr qsizetype kUndoBudget = UndoHistory::kBudget;
-
     explicit LineEditor(QWidget* parent = nullptr);
     ~LineEditor() override;
 
@@ -120,19 +118,11 @@ public:
     // The rectangle of the character at `offset` in widget coordinates, from
     // the laid-out stretch when it holds the character; empty otherwise.
     QRect characterRect(int offset) const;
-    // The text's offset under `point` (widget coordinates), or -1 off the text.
-    int offsetAt(const QPoint& point) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
-
-    // The stretch of the text that is laid out now, in code units; for tests.
-    qsizetype LaidOutFrom() const { return layout_.LaidOutFrom(); }
-    qsizetype LaidOutLength() const { return layout_.LaidOutLength(); }
-    // The heap the undo history holds; for tests.
-    qsizetype HistoryBytes() const { return history_.MemoryBytes(); }
 
 Q_SIGNALS:
     void textChanged(const QString& text);
@@ -169,9 +159,11 @@ protected:
     void initStyleOption(QStyleOptionFrame* option) const;
 
 private:
+    // What tests and fuzzers look at (line_editor_p.h).
+    friend class LineEditorTestAccess;
+
     // Editing primitives, as the stock line edit has them: each records the
     // change for undo and changes the text through Replace.
-    void SetTextInternal(const QString& text);
     Caret CurrentCaret() const;
     void AddCommand(UndoHistory::Command command);
     // The one place the text changes: screen readers are told (unless
@@ -182,8 +174,12 @@ private:
     void RemoveText(int at, int count) override;
     void InsertAtCursor(const QString& text);
     void DeleteAtCursor(bool backspace);
-    void RemoveSelected();
-    void DeleteSelected();
+    // Removes the selected text, recorded for undo; the change is not
+    // finished.
+    void RemoveSelectedText();
+    // The context menu's Delete: the selected text removed as one finished
+    // step.
+    void DeleteFromMenu();
     // Takes back one step of the history, or does it again.
     void TakeStep(bool forwards);
     void DropSelection();
@@ -193,22 +189,61 @@ private:
     // What screen readers are told, all of it from TellScreenReaders: a
     // text replaced (`removed` at `at` by `inserted`), the cursor moved,
     // the selection changed, the read-only state changed.
-    enum class Told { Text, Cursor, Selection, ReadOnly };
-    void TellScreenReaders(Told what, int at = 0, const QString& removed = {}, const QString& inserted = {});
+    enum class ReaderEvent { Text, Cursor, Selection, ReadOnly };
+    void TellScreenReaders(ReaderEvent what, int at = 0, const QString& removed = {}, const QString& inserted = {});
     void MoveCursor(int position, bool mark);
     void EmitCursorChanged();
     void TellSelectionChanged();
     void SelectWordAt(int position);
     void CopyTo(QClipboard::Mode mode) const;
     void PasteFrom(QClipboard::Mode mode);
+
+    // The input method (line_editor_input_method.cpp). Tells it that the
+    // text changed under it, so that it drops what it composes: when the
+    // box has the focus, or when it is `composing` here.
+    void ResetInputMethod(bool composing = false);
     void CommitPreedit();
     // Whether `event` is an input method's second commit of what it just
     // committed at our asking; either way, the next one is not.
     bool RepeatsOurCommit(const QInputMethodEvent* event);
+    // Whether `event` is that repeat, to be dropped; keeps what tells the
+    // next one.
+    bool DropsRepeatedCommit(const QInputMethodEvent* event);
+    // An event's parts, in the order they apply: the replacement and the
+    // commit (true when a commit moved the cursor), the selection it asks
+    // for (true when the selection changed), the pre-edit (true when its
+    // cursor moved).
+    bool ApplyReplacement(const QInputMethodEvent* event);
+    bool ApplySelectionAttributes(const QInputMethodEvent* event, bool* cursor_changed);
+    bool ApplyPreedit(const QInputMethodEvent* event);
+    // The stretch of text around the cursor an input method is shown.
+    struct Surrounding {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        int Relative(qsizetype p) const { return int(std::clamp(p, from, to) - from); }
+    };
+    Surrounding SurroundingStretch() const;
+    // The position a query asks about: under its point if it gives one,
+    // the cursor otherwise.
+    int QueriedPosition(const QVariant& argument) const;
+    int QueriedAnchor() const;
+    // A click on a shown pre-edit goes to the input method (true) when it
+    // falls on it.
+    bool MouseToInputMethod(QMouseEvent* event);
+    struct ClickAcrossCommit;
+    // Commits a pending pre-edit, keeping where the click at `x` was.
+    ClickAcrossCommit CommitForClick(int x);
+    // Where a click at `x` puts the cursor, and where a double click there
+    // looks for a word (-1: none); both commit a pending pre-edit.
+    int ClickPosition(int x);
+    int WordClickPosition(int x);
 
     // Keys.
     void ShortcutOverride(QKeyEvent* event);
     void ProcessKey(QKeyEvent* event);
+    // Enter or Return: commits the input method and tells the editing is
+    // finished.
+    void FinishEditing();
     // Carries out what a key the key map binds asks for.
     void Perform(const KeyCommand& command);
     static bool AcceptableInput(const QKeyEvent* event);
@@ -216,21 +251,22 @@ private:
     // What the layout asks of the widget.
     QFont LayoutFont() const override;
     Qt::LayoutDirection TextDirection() const override;
+    // The frame's contents less the text margins: where the text is laid
+    // out and drawn (QWidget::contentsRect is the whole frame's).
     QRect TextContentsRect() const override;
-    QRect ContentsRect() const;
     int CursorWidth() const;
 
     // The cursor's blinking and visibility.
     void SetBlinking(bool enabled);
     void UpdateBlinking();
     void SetCursorVisible(bool visible);
+    // Shows the cursor of a box that has the focus, unless a selection or
+    // a pre-edit hides it.
+    void ShowCursorIfDue();
     // Whether the style shows the cursor while text is selected.
     bool CursorShownInSelection() const;
 
     bool InSelection(int x) const;
-    // Where a click at `x` puts the cursor; commits a pending pre-edit.
-    int ClickPosition(int x);
-    bool MouseToInputMethod(QMouseEvent* event);
     void DragOut();
     // Whether a drop brings the box's own drag back.
     bool DroppedFromHere(const QDropEvent* event) const;

@@ -12,7 +12,7 @@
 #include "editor/core/boundaries.h"
 #include "editor/core/direction.h"
 #include "editor/core/text_model.h"
-#include "editor/core/undo_history.h"
+#include "editor/core/undo_history_p.h"
 
 using namespace quendle::ui;
 using namespace Qt::StringLiterals;
@@ -205,26 +205,26 @@ private Q_SLOTS:
             history.AddInsert(int(model.size()), text, Caret{int(model.size()), 0, 0});
             model.Replace(model.size(), 0, text);
             qsizetype bytes = 0;
-            for (const UndoHistory::Command& command : history.commands())
+            for (const UndoHistory::Command& command : UndoHistoryTestAccess::Commands(history))
                 bytes += command.Bytes();
             QCOMPARE(history.bytes(), bytes);
             // A step is its insertion and, after the first, the separator
             // before it.
-            const qsizetype step_bytes = history.commands().back().Bytes() +
+            const qsizetype step_bytes = UndoHistoryTestAccess::Commands(history).back().Bytes() +
                                          (step > 0 ? qsizetype(sizeof(UndoHistory::Command)) : 0);
             QVERIFY2(history.bytes() <= std::max(UndoHistory::kBudgetBytes, step_bytes),
                      qPrintable(QString::number(history.bytes())));
             // and when something went, what is left is within the trimmed
             // bound, with no step more gone than it needed
-            const bool trimmed = history.units() < kept_units + piece;
-            kept_units = history.units();
+            const bool trimmed = UndoHistoryTestAccess::Units(history) < kept_units + piece;
+            kept_units = UndoHistoryTestAccess::Units(history);
             if (trimmed) {
                 QVERIFY2(history.bytes() <= std::max(UndoHistory::kTrimmedBytes, step_bytes),
                          qPrintable(QString::number(history.bytes())));
                 QVERIFY2(history.bytes() + step_bytes > UndoHistory::kTrimmedBytes,
                          qPrintable(QString::number(history.bytes())));
             }
-            QVERIFY(history.commands().front().type != UndoHistory::Type::Separator);
+            QVERIFY(UndoHistoryTestAccess::Commands(history).front().type != UndoHistory::Type::Separator);
         }
         Caret caret;
         history.Undo(target, caret);

@@ -13,9 +13,11 @@
 #include "common/typing.h"
 #include "controls/accessibility.h"
 #include "controls/edit.h"
+#include "editor/widget/line_editor_p.h"
 
 using quendle::TPiece;
 using quendle::ui::LineEditor;
+using quendle::ui::LineEditorTestAccess;
 using quendle::ui::TEdit;
 
 namespace {
@@ -127,7 +129,8 @@ void tst_LongText::tenMillionCharactersTakeEdits() {
     QCOMPARE(box->cursorPosition(), int(kTenMillion));
     (void)shown.Picture();
     // What is laid out stays near the box's width, whatever the length.
-    QVERIFY2(box->LaidOutLength() < 20'000, qPrintable(QString::number(box->LaidOutLength())));
+    QVERIFY2(LineEditorTestAccess::LaidOutLength(*box) < 20'000,
+             qPrintable(QString::number(LineEditorTestAccess::LaidOutLength(*box))));
 
     // Typing, Backspace and Delete in the middle change just that place.
     const int middle = int(kTenMillion / 2);
@@ -141,8 +144,8 @@ void tst_LongText::tenMillionCharactersTakeEdits() {
     QCOMPARE(box->text(), expected);
     QCOMPARE(box->Length(), expected.size());
     QCOMPARE(box->cursorPosition(), middle + 1);
-    QVERIFY(box->LaidOutFrom() > 0);
-    QVERIFY(box->LaidOutLength() < 20'000);
+    QVERIFY(LineEditorTestAccess::LaidOutFrom(*box) > 0);
+    QVERIFY(LineEditorTestAccess::LaidOutLength(*box) < 20'000);
     (void)shown.Picture();
 
     // A piece from the middle is the text's own characters there.
@@ -181,7 +184,7 @@ void tst_LongText::showsTheEndsAsAWholeLayoutWould() {
     auto* tail = new LineEditor;
     Shown shown_tail(tail);
     tail->setText(text.right(700));
-    QVERIFY(huge->LaidOutLength() < text.size());
+    QVERIFY(LineEditorTestAccess::LaidOutLength(*huge) < text.size());
     // The cursor is where the short text has it, and so are the characters,
     // to within a pixel: a text laid out whole places each glyph at the sum of
     // the fractional advances before it, and the stretch starts that sum
@@ -291,7 +294,7 @@ void tst_LongText::longTextLooksAsAStockLineEditDrawsIt() {
     QVERIFY(QTest::qWaitForWindowExposed(&stock_window));
     ours->setText(text);
     stock->setText(text);
-    QVERIFY(ours->LaidOutLength() < text.size());
+    QVERIFY(LineEditorTestAccess::LaidOutLength(*ours) < text.size());
     QApplication::setActiveWindow(&shown_ours.window);
     ours->setFocus();
     keys.simulate(ours);
@@ -327,9 +330,9 @@ void tst_LongText::longTextLooksAsAStockLineEditDrawsIt() {
     // Glyphs are placed from the line's start, the right end in a text
     // running from right to left: a stretch that holds the start draws as
     // the whole layout does, to the pixel.
-    const bool holds_start = stock->text().isRightToLeft()
-                                 ? ours->LaidOutFrom() + ours->LaidOutLength() == ours->text().size()
-                                 : ours->LaidOutFrom() == 0;
+    const qsizetype laid_out_from = LineEditorTestAccess::LaidOutFrom(*ours);
+    const qsizetype laid_out_to = laid_out_from + LineEditorTestAccess::LaidOutLength(*ours);
+    const bool holds_start = stock->text().isRightToLeft() ? laid_out_to == ours->text().size() : laid_out_from == 0;
     QVERIFY2(!holds_start, "a stretch that holds the line's start draws as a whole layout, to the pixel");
     const double our_ink = Ink(our_picture, inside), stock_ink = Ink(stock_picture, inside);
     // Some ten characters show: one more or fewer would change the ink by a
@@ -364,7 +367,7 @@ void tst_LongText::movingAcrossTheStretchScrollsByOne() {
             QVERIFY2(std::abs(caret.center().x() - last_x) <= 1, qPrintable(QStringLiteral("step %1").arg(i)));
         last_x = caret.center().x();
     }
-    QVERIFY(box->LaidOutFrom() > 0);
+    QVERIFY(LineEditorTestAccess::LaidOutFrom(*box) > 0);
 }
 
 void tst_LongText::wordMovesCrossALongWord() {

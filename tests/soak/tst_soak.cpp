@@ -44,13 +44,16 @@
 
 #include "Unit1.h"
 #include "controls/beep.h"
-#include "editor/widget/line_editor.h"
+#include "controls/spin_edit_p.h"
+#include "editor/widget/line_editor_p.h"
 #include "reference_model.h"
 
 using quendle::reference::Which;
 using quendle::ui::LineEditor;
+using quendle::ui::LineEditorTestAccess;
 using quendle::ui::TSpinEdit;
 using quendle::ui::TTimerSpeedButton;
+using quendle::ui::TTimerSpeedButtonTestAccess;
 
 namespace {
 
@@ -837,7 +840,7 @@ void Soak::HeldEvent() {
     const int which = int(rng_.bounded(20));
     if (which < 10) {
         Note(QStringLiteral("tick %1").arg(QLatin1String(h.over ? "over" : "away")));
-        arrow->RepeatTick();
+        TTimerSpeedButtonTestAccess::RepeatTick(*arrow);
         if (h.over && !h.broken) {
             if (h.up)
                 model_.StepUp(h.field);
@@ -867,7 +870,7 @@ void Soak::HeldEvent() {
                 model_.StepDown(h.field);
         }
         held_.reset();
-        Expect(!arrow->IsDown() && !arrow->RepeatTimer()->isActive(),
+        Expect(!arrow->IsDown() && !TTimerSpeedButtonTestAccess::RepeatTimer(*arrow)->isActive(),
                QStringLiteral("the released arrow is still down or repeating"));
     } else {
         // The keyboard goes on while the mouse button is held.
@@ -954,14 +957,14 @@ void Soak::FillHistory(LineEditor* edit) {
     Note(QStringLiteral("fill the undo history of %1").arg(NameOf(edit)));
     edit->setCursorPosition(edit->cursorPosition()); // no selection to replace
     const QString typed(QChar(u'x'));
-    for (qsizetype i = 0; i < LineEditor::kUndoBudget / 32; ++i) {
+    for (qsizetype i = 0; i < LineEditorTestAccess::kUndoBudget / 32; ++i) {
         const int at = edit->cursorPosition();
         edit->insert(typed);
         edit->setCursorPosition(at);
         edit->setCursorPosition(at + 1);
         edit->backspace();
     }
-    const QString pasted(LineEditor::kUndoBudget / 64, QLatin1Char('x'));
+    const QString pasted(LineEditorTestAccess::kUndoBudget / 64, QLatin1Char('x'));
     for (int i = 0; i < 128; ++i) {
         const int at = edit->cursorPosition();
         edit->insert(pasted);
@@ -1107,7 +1110,7 @@ void Soak::CompareWithModel() {
         for (bool up : {true, false}) {
             const TTimerSpeedButton* arrow = Arrow(w, up);
             const bool held = held_ && held_->field == w && held_->up == up && !held_->broken;
-            if (!held && (arrow->IsDown() || arrow->RepeatTimer()->isActive()))
+            if (!held && (arrow->IsDown() || TTimerSpeedButtonTestAccess::RepeatTimer(*arrow)->isActive()))
                 failures_ << QStringLiteral("%1's %2 arrow is down or repeating with no button held on it")
                                  .arg(name, QLatin1String(up ? "up" : "down"));
         }
@@ -1132,7 +1135,7 @@ int Soak::Run() {
     NoClock no_clock;
     for (Which w : {Which::Start, Which::Count})
         for (bool up : {true, false})
-            Arrow(w, up)->RepeatTimer()->installEventFilter(&no_clock);
+            TTimerSpeedButtonTestAccess::RepeatTimer(*Arrow(w, up))->installEventFilter(&no_clock);
 
     // What the rules hear of an event, read off the widgets as it happens:
     // the focus leaving a field, and the edit box's or a field's new text.
@@ -1169,8 +1172,10 @@ int Soak::Run() {
                         index_ + 1, MiB(ResidentNow().all), MiB(ResidentNow().Own()), huge_pastes_,
                         qlonglong(form_->edt1->text().size()), qlonglong(form_->spe1->text().size()),
                         qlonglong(form_->spe2->text().size()), qlonglong(form_->pnlres->Caption().size()),
-                        qlonglong(QGuiApplication::clipboard()->text().size()), form_->edt1->HistoryBytes() / 1024.0,
-                        form_->spe1->HistoryBytes() / 1024.0, form_->spe2->HistoryBytes() / 1024.0);
+                        qlonglong(QGuiApplication::clipboard()->text().size()),
+                        LineEditorTestAccess::HistoryBytes(*form_->edt1) / 1024.0,
+                        LineEditorTestAccess::HistoryBytes(*form_->spe1) / 1024.0,
+                        LineEditorTestAccess::HistoryBytes(*form_->spe2) / 1024.0);
     }
     if (held_) { // let go of the mouse, as the user finally does
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, held_->at);

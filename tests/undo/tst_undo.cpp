@@ -18,10 +18,12 @@
 
 #include "controls/edit.h"
 #include "controls/spin_edit.h"
+#include "editor/widget/line_editor_p.h"
 
 using quendle::ui::TEdit;
 using quendle::ui::TSpinEdit;
 using quendle::ui::LineEditor;
+using quendle::ui::LineEditorTestAccess;
 
 namespace {
 
@@ -95,7 +97,7 @@ void tst_Undo::latestEditCanBeUndone_data() {
     for (const QString& control : {QStringLiteral("edit"), QStringLiteral("spin")}) {
         const QString piece = control == QLatin1String("edit") ? letters : digits;
         // Enough pastes to go well past the bound.
-        const int over = int(LineEditor::kUndoBudget / piece.size()) + 2;
+        const int over = int(LineEditorTestAccess::kUndoBudget / piece.size()) + 2;
         const auto row = [&](const char* what, int pastes, const QTestEventList& keys, bool bounded) {
             QTest::addRow("%s, %s", qPrintable(control), what) << control << piece << pastes << keys << bounded;
         };
@@ -189,7 +191,7 @@ void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
     TEdit box;
     const QString unit = QStringLiteral("\U0001F44D\U0001F3FD e\u0301 \U0001F1E9\U0001F1EA ");
     // Eight pastes that together hold more than the history keeps.
-    const QString piece = unit.repeated(int(LineEditor::kUndoBudget / unit.size() / 6));
+    const QString piece = unit.repeated(int(LineEditorTestAccess::kUndoBudget / unit.size() / 6));
     for (int round = 0; round < 8; ++round) {
         Paste(&box, piece);
         QTest::keyClick(&box, Qt::Key_Left);
@@ -201,7 +203,7 @@ void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
         QCOMPARE(box.Length(), Graphemes(box.text()));
         QTest::keyClick(&box, Qt::Key_End);
     }
-    QVERIFY(box.text().size() > LineEditor::kUndoBudget);
+    QVERIFY(box.text().size() > LineEditorTestAccess::kUndoBudget);
 }
 
 // One-character edits, each its own step because the cursor was placed (as a
@@ -223,7 +225,7 @@ void tst_Undo::manySmallStepsStayWithinTheBudget() {
     // The budget counts the entries and their characters' buffers; the
     // array that holds the entries may have as many spare slots again as
     // it ever held entries. Three budgets' worth bound it all.
-    constexpr qsizetype kBound = 3 * LineEditor::kUndoBudget * qsizetype(sizeof(QChar));
+    constexpr qsizetype kBound = 3 * LineEditorTestAccess::kUndoBudget * qsizetype(sizeof(QChar));
 #if !defined(__SANITIZE_ADDRESS__)
     const size_t heap_before = mallinfo2().uordblks + mallinfo2().hblkhd;
 #endif
@@ -251,7 +253,7 @@ void tst_Undo::manySmallStepsStayWithinTheBudget() {
             break;
         }
         if (i % 1024 == 0 || i == kSteps - 1) {
-            most = std::max(most, edit.HistoryBytes());
+            most = std::max(most, LineEditorTestAccess::HistoryBytes(edit));
             if (most > kBound)
                 QFAIL(qPrintable(QStringLiteral("after %1 steps the history holds %2 bytes, more than %3")
                                      .arg(i + 1)
@@ -265,11 +267,12 @@ void tst_Undo::manySmallStepsStayWithinTheBudget() {
     // the history, give or take what Qt keeps for a line edit.
     const size_t heap_after = mallinfo2().uordblks + mallinfo2().hblkhd;
     const qsizetype text_bytes = edit.text().capacity() * qsizetype(sizeof(QChar));
-    QVERIFY2(qsizetype(heap_after) - qsizetype(heap_before) <= text_bytes + edit.HistoryBytes() + (qsizetype(1) << 20),
+    QVERIFY2(qsizetype(heap_after) - qsizetype(heap_before) <=
+                 text_bytes + LineEditorTestAccess::HistoryBytes(edit) + (qsizetype(1) << 20),
              qPrintable(QStringLiteral("the heap grew by %1 bytes; the text holds %2, the history %3")
                             .arg(qsizetype(heap_after) - qsizetype(heap_before))
                             .arg(text_bytes)
-                            .arg(edit.HistoryBytes())));
+                            .arg(LineEditorTestAccess::HistoryBytes(edit))));
 #endif
 
     // Trimmed by the oldest steps only: each undo takes back one step, many
@@ -301,7 +304,7 @@ void tst_Undo::manySmallStepsStayWithinTheBudget() {
 // would forget all steps but its own.
 void tst_Undo::droppedRedoStepsAreNotCounted() {
     LineEditor edit;
-    const QString pasted(LineEditor::kUndoBudget / 4, QLatin1Char('b'));
+    const QString pasted(LineEditorTestAccess::kUndoBudget / 4, QLatin1Char('b'));
     for (int round = 0; round < 5; ++round) {
         edit.insert(pasted);
         edit.undo();

@@ -9,9 +9,11 @@
 
 #include "common/window.h"
 #include "controls/beep.h"
+#include "controls/spin_edit_p.h"
 
 using quendle::ui::TSpinEdit;
 using quendle::ui::TTimerSpeedButton;
+using quendle::ui::TTimerSpeedButtonTestAccess;
 
 class tst_Window : public QObject {
     Q_OBJECT
@@ -476,13 +478,13 @@ private Q_SLOTS:
         TypeText(QString(50, QLatin1Char('x')));
         TTimerSpeedButton* up = Arrow(form->spe1, true);
         QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
-        QTimer* timer = up->RepeatTimer();
+        QTimer* timer = TTimerSpeedButtonTestAccess::RepeatTimer(*up);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), TTimerSpeedButton::kFirstRepeatMs);
         QCOMPARE(TTimerSpeedButton::kFirstRepeatMs, 400);
         QStringList steps;
         for (int ms = 400; ms <= 1000; ms += 100) {
-            up->RepeatTick();
+            TTimerSpeedButtonTestAccess::RepeatTick(*up);
             QVERIFY(timer->isActive());
             steps << form->spe1->text();
         }
@@ -494,11 +496,11 @@ private Q_SLOTS:
         // Held away from the button it stops stepping, and resumes back over it.
         QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
         QTest::mouseMove(up, QPoint(40, 40));
-        up->RepeatTick();
-        up->RepeatTick();
+        TTimerSpeedButtonTestAccess::RepeatTick(*up);
+        TTimerSpeedButtonTestAccess::RepeatTick(*up);
         QCOMPARE(form->spe1->text(), QStringLiteral("9"));
         QTest::mouseMove(up, QPoint(5, 4));
-        up->RepeatTick();
+        TTimerSpeedButtonTestAccess::RepeatTick(*up);
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(40, 40));
         QCOMPARE(form->spe1->text(), QStringLiteral("10"));
@@ -546,17 +548,17 @@ private Q_SLOTS:
         TypeText("Hello");
         TTimerSpeedButton* up = Arrow(form->spe1, true);
         QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
-        up->RepeatTick();
+        TTimerSpeedButtonTestAccess::RepeatTick(*up);
         QCOMPARE(form->spe1->text(), QStringLiteral("2"));
         form->edt1->setFocus(Qt::TabFocusReason); // selects the whole text
         QTest::keyClick(form->edt1, Qt::Key_Backspace);
         QVERIFY(!form->spe1->isEnabled());
         QVERIFY(!up->IsDown());
-        QVERIFY(!up->RepeatTimer()->isActive());
+        QVERIFY(!TTimerSpeedButtonTestAccess::RepeatTimer(*up)->isActive());
         QTest::keyClicks(form->edt1, "abc");
         QVERIFY(form->spe1->isEnabled());
         QCOMPARE(form->spe1->text(), QStringLiteral("1"));
-        up->RepeatTick();
+        TTimerSpeedButtonTestAccess::RepeatTick(*up);
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
         QCOMPARE(form->spe1->text(), QStringLiteral("1"));
         // A new press works as ever.
