@@ -16,9 +16,6 @@ namespace quendle::ui {
 
 namespace {
 
-// Between the frame's contents and the text, as the stock line edit leaves.
-constexpr int kHorizontalMargin = 2;
-
 // Gives `layout` a stretch of text as the host shows it: its font and
 // direction, trailing spaces laid out.
 void SetUp(QTextLayout* layout, const QString& shown, const LineLayoutHost& host) {
@@ -150,7 +147,7 @@ QRect LineLayout::LineRect() const {
     const QRect r = host_.TextContentsRect();
     const int height = line_height_;
     const int vscroll = r.y() + (r.height() - height + 1) / 2;
-    return QRect(r.x() + kHorizontalMargin, vscroll, r.width() - 2 * kHorizontalMargin, height);
+    return QRect(r.x() + LineLayout::kHorizontalMargin, vscroll, r.width() - 2 * LineLayout::kHorizontalMargin, height);
 }
 
 int LineLayout::ScrollFor(int cursor) const {

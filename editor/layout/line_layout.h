@@ -49,6 +49,10 @@ struct Preedit {
 
 class LineLayout {
 public:
+    // Between the frame's contents and the text, as the stock line edit
+    // leaves; the widget counts it in its size hint too.
+    static constexpr int kHorizontalMargin = 2;
+
     LineLayout(const TextModel& model, const LineLayoutHost& host);
 
     // The text changed: `removed` code units at `at` became `inserted`.

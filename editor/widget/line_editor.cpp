@@ -26,10 +26,6 @@ namespace quendle::ui {
 
 namespace {
 
-// Between the frame's contents and the text, as the stock line edit leaves;
-// the layout keeps the same margin of its own where it places the text.
-constexpr int kHorizontalMargin = 2;
-
 QString AccelKey(QKeySequence::StandardKey key) {
     if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
         !QGuiApplication::styleHints()->showShortcutsInContextMenus())
@@ -552,7 +548,7 @@ QSize LineEditor::sizeHint() const {
     ensurePolished();
     const QFontMetrics fm(font());
     const int h = std::max(fm.height(), 14) + 2 + text_margins_.top() + text_margins_.bottom();
-    const int w = fm.horizontalAdvance(u'x') * 17 + 2 * kHorizontalMargin + text_margins_.left() + text_margins_.right();
+    const int w = fm.horizontalAdvance(u'x') * 17 + 2 * LineLayout::kHorizontalMargin + text_margins_.left() + text_margins_.right();
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
