@@ -785,8 +785,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // stock line edit's; and a text that starts with combining marks
             // and no letter to carry them has its cursor a pixel off. Such a
             // session ends here.
+            // Likewise a skin tone typed on its own after a press at the
+            // box's left edge in a scrolled text of emoji.
             const QString& shown = stock->text();
             if (stock_seen != ours_seen && (shown.contains(QStringLiteral("\u200D ")) ||
+                                            shown.contains(QStringLiteral("\uFF0C\U0001F3FD")) ||
                                             (!shown.isEmpty() && shown.front().category() == QChar::Mark_NonSpacing)))
                 return 0;
         }

@@ -60,6 +60,20 @@ bool IsSeparator(QChar c) {
 using Seen = std::pair<qsizetype, size_t>;
 Seen Of(const QString& text) { return {text.size(), qHash(text, 0x51ed)}; }
 
+// The history counts each entry as its own record and its characters'
+// buffer, spare room included: an edit makes at most a separator, the
+// selection it replaced, two runs of the removed selection and one of what
+// it put in, each with at least the smallest buffer. Characters removed or
+// put in at once (a selection, a paste) are held in a buffer of their size;
+// those added to a run one or a few at a time in one that has grown by
+// doubling, up to twice their size.
+constexpr qint64 kRecordsPerEdit = 5;
+constexpr qint64 kRecordBytes = qint64(sizeof(quendle::ui::UndoHistory::Command)) + qint64(sizeof(QArrayData)) +
+                                8 * qint64(sizeof(QChar));
+// The longest insertion a session types rather than pastes.
+constexpr qsizetype kTyped = 64;
+qint64 Recorded(qsizetype units, bool at_once) { return qint64(units) * qint64(sizeof(QChar)) * (at_once ? 1 : 2); }
+
 class Model {
 public:
     QString text;
@@ -71,8 +85,9 @@ public:
     std::vector<Seen> texts{Of(QString())};
     std::size_t at = 0;
     std::set<Seen> ever{Of(QString())};
-    // Code units recorded by edits since the last setText: past the budget
-    // the control may have forgotten its oldest steps.
+    // The most the history can count for the edits since the last setText,
+    // as it counts them (see Recorded): past its budget the control may have
+    // forgotten its oldest steps, and within it never.
     qint64 recorded = 0;
 
     bool HasSelection() const { return end > start; }
@@ -123,9 +138,13 @@ public:
 
     void Move(int to, bool mark) {
         if (mark) {
+            // The selection's other edge when the cursor is at one; a cursor
+            // left inside it (where an undo of clear puts it) anchors there.
             int anchor = cursor;
-            if (HasSelection())
-                anchor = cursor == start ? end : start;
+            if (HasSelection() && cursor == start)
+                anchor = end;
+            else if (HasSelection() && cursor == end)
+                anchor = start;
             start = std::min(anchor, to);
             end = std::max(anchor, to);
         } else {
@@ -136,22 +155,23 @@ public:
 
     // An edit: the text it made joins the list, after where undo stood.
     void Edited() {
+        recorded += kRecordsPerEdit * kRecordBytes;
         texts.resize(at + 1);
         texts.push_back(Of(text));
         at = texts.size() - 1;
         ever.insert(Of(text));
     }
 
-    void Remove(int from, int count) {
+    void Remove(int from, int count, bool at_once) {
         text.remove(from, count);
-        recorded += count;
+        recorded += Recorded(count, at_once);
     }
 
     // Removes the selection; true when there was one.
     bool RemoveSelection() {
         if (!HasSelection())
             return false;
-        Remove(start, end - start);
+        Remove(start, end - start, true);
         cursor = start;
         start = end = 0;
         return true;
@@ -161,7 +181,7 @@ public:
         const bool had = RemoveSelection();
         text.insert(cursor, s);
         cursor += int(s.size());
-        recorded += s.size();
+        recorded += Recorded(s.size(), s.size() > kTyped);
         if (had || !s.isEmpty())
             Edited();
     }
@@ -172,7 +192,7 @@ public:
         } else if (cursor > 0) {
             const int n = cursor > 1 && text[cursor - 1].isLowSurrogate() && text[cursor - 2].isHighSurrogate() ? 2 : 1;
             cursor -= n;
-            Remove(cursor, n);
+            Remove(cursor, n, false);
             Edited();
         }
     }
@@ -181,7 +201,7 @@ public:
         if (RemoveSelection()) {
             Edited();
         } else if (cursor < text.size()) {
-            Remove(cursor, NextBoundary(cursor) - cursor);
+            Remove(cursor, NextBoundary(cursor) - cursor, false);
             Edited();
         }
     }
@@ -215,6 +235,7 @@ public:
 };
 
 QApplication* g_app = nullptr;
+
 
 [[noreturn]] void Fail(const QStringList& played, const QString& what, const Model& model, const LineEditor& ours) {
     std::fprintf(stderr, "The line-editing control and the model differ after:\n");
@@ -495,7 +516,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (edit && (!ours.isUndoAvailable() || ours.isRedoAvailable()))
             Fail(played, QStringLiteral("the latest edit undoable, and nothing to redo"), model, ours);
-        if (model.at > 0 && model.recorded <= LineEditorTestAccess::kUndoBudget && !ours.isUndoAvailable())
+        if (model.at > 0 && model.recorded <= quendle::ui::UndoHistory::kBudgetBytes && !ours.isUndoAvailable())
             Fail(played, QStringLiteral("undo available with the history within its budget"), model, ours);
     }
     return 0;

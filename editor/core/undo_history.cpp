@@ -57,6 +57,12 @@ void UndoHistory::DropRedoSteps() {
 void UndoHistory::AppendToLast(QStringView chars) {
     Command& last = commands_.back();
     bytes_ -= last.Bytes();
+    // A run grown a character at a time keeps the string's spare room, as
+    // any string grown so does; one that takes in more than it holds (a
+    // paste, recorded after its first character) is made exactly as long,
+    // or half a budget's paste would hold, and count, a whole budget.
+    if (chars.size() > last.chars.size())
+        last.chars.reserve(last.chars.size() + chars.size());
     last.chars.append(chars);
     bytes_ += last.Bytes();
 }

@@ -238,6 +238,36 @@ private Q_SLOTS:
         QCOMPARE(model.size() % piece, 0);
     }
 
+    // A paste is recorded after its first character, as a run that takes
+    // in the rest: it must count as long as it is, not as the string's
+    // doubled room, or a paste of half the budget forgets the steps before.
+    void pasteCountsItsOwnLength_data() {
+        QTest::addColumn<qsizetype>("units");
+        QTest::newRow("half the budget") << UndoHistory::kBudget / 2 + 7;
+        QTest::newRow("three quarters") << UndoHistory::kBudget / 4 * 3;
+    }
+    void pasteCountsItsOwnLength() {
+        QFETCH(qsizetype, units);
+        TextModel model;
+        UndoHistory history;
+        ModelTarget target(&model);
+        history.AddInsert(0, u"ab", Caret{});
+        model.Replace(0, 0, u"ab"_s);
+        history.Separate();
+        const QString paste(units, QChar(u'p'));
+        history.AddInsert(2, paste, Caret{2, 0, 0});
+        model.Replace(2, 0, paste);
+        const qsizetype records = 3 * (qsizetype(sizeof(UndoHistory::Command)) + qsizetype(sizeof(QArrayData)) + 16);
+        QVERIFY2(history.bytes() <= units * qsizetype(sizeof(QChar)) + records, qPrintable(QString::number(history.bytes())));
+        QVERIFY(history.MemoryBytes() <= units * qsizetype(sizeof(QChar)) + records);
+        Caret caret;
+        history.Undo(target, caret);
+        QCOMPARE(model.text(), u"ab"_s);
+        QVERIFY(history.CanUndo());
+        history.Undo(target, caret);
+        QCOMPARE(model.text(), QString());
+    }
+
     // The stretch's edges, made safe, never split a character as the
     // boundary finder tells them, whichever way the text reads.
     void safeEdgesNeverSplitACharacter_data() { AddAlphabetRows({"ascii", "combining", "emoji", "bidi", "hangul"}); }

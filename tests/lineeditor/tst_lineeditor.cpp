@@ -1134,6 +1134,20 @@ void tst_LineEditor::undoRedo_data() {
         AddCall(events, [](QWidget* w) { SetText(w, QStringLiteral("new")); });
         AddKey(events, Qt::Key_Z, Qt::ControlModifier);
         Row("the program's edits", sample) << sample.text << events;
+
+        // An undo of clear selects the text again with the cursor where it
+        // was, inside the selection: a move with Shift then anchors there.
+        events.clear();
+        AddKey(events, Qt::Key_End);
+        AddKey(events, Qt::Key_Left, Qt::NoModifier, 2);
+        AddCall(events, [](QWidget* w) { OnEither(w, [](auto* edit) { edit->clear(); }); });
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Y, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Home, Qt::ShiftModifier);
+        AddKey(events, Qt::Key_Z, Qt::ControlModifier);
+        AddKey(events, Qt::Key_Right, Qt::ShiftModifier);
+        Row("undo of clear", sample) << sample.text << events;
     }
 }
 
