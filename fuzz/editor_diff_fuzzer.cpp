@@ -707,9 +707,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     return 0;
                 }
                 const auto within = [n](int at) { return std::clamp(at, 0, n); };
+                // A redo of a selection removed with the cursor inside it
+                // leaves the stock line edit a selection from -1 over the
+                // text's first character, which its next key removes: ours
+                // keeps no selection there.
+                const bool from_before_start = stock->selectionStart() < 0;
                 const bool kept = ours->text() == stock->text() && ours->cursorPosition() == within(stock->cursorPosition()) &&
-                                  (!selection_outside || (ours->selectionStart() == within(stock->selectionStart()) &&
-                                                          ours->selectionEnd() == within(stock->selectionEnd())));
+                                  (!selection_outside ||
+                                   (from_before_start ? !ours->hasSelectedText()
+                                                      : ours->selectionStart() == within(stock->selectionStart()) &&
+                                                            ours->selectionEnd() == within(stock->selectionEnd())));
                 if (!kept)
                     Fail(played, QStringLiteral("the cursor brought within the text"), stock_seen, ours_seen);
                 return 0;

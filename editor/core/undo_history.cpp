@@ -200,8 +200,12 @@ void UndoHistory::Redo(UndoTarget& target, Caret& caret) {
         case Type::RemoveSelection:
         case Type::DeleteSelection:
             target.RemoveText(std::min(command.pos, command.LastPos()), n);
-            caret.selection_start = command.selection_start;
-            caret.selection_end = command.selection_end;
+            // What was selected is gone, and nothing is selected after it.
+            // The stock line edit takes the entry's two direction fields for
+            // a selection here; for a selection removed with the cursor
+            // inside it they span the text's first character, which the
+            // next key then removes unseen.
+            caret.selection_start = caret.selection_end = 0;
             caret.cursor = command.LastPos();
             break;
         }

@@ -451,9 +451,11 @@ public:
 private:
     // A redo can leave the stock line edit's cursor past its text's end, or
     // its selection starting before the text, and its next key then pads
-    // the text with a space. Ours keeps both within the text: the same text,
-    // with the cursor and the selection brought to its ends. The steps after
-    // that start from different states and are not compared.
+    // the text with a space, or removes its first character. Ours keeps the
+    // cursor within the text, brought to its ends, and a selection past the
+    // end likewise; one from before the start (the redo of a selection
+    // removed with the cursor inside it) it does not keep at all. The steps
+    // after that start from different states and are not compared.
     bool OutsideItsText(qsizetype step, const char* file, int line) {
         const int size = int(stock_->text().size());
         const bool selection_outside =
@@ -463,8 +465,10 @@ private:
         const auto within = [size](int at) { return std::clamp(at, 0, size); };
         const bool kept = ours_->text() == stock_->text() &&
                           ours_->cursorPosition() == within(stock_->cursorPosition()) &&
-                          (!selection_outside || (ours_->selectionStart() == within(stock_->selectionStart()) &&
-                                                  ours_->selectionEnd() == within(stock_->selectionEnd())));
+                          (!selection_outside ||
+                           (stock_->selectionStart() < 0 ? !ours_->hasSelectedText()
+                                                         : ours_->selectionStart() == within(stock_->selectionStart()) &&
+                                                               ours_->selectionEnd() == within(stock_->selectionEnd())));
         if (!kept)
             QTest::qFail(qPrintable(QStringLiteral("after step %1 the stock line edit's cursor or selection lies "
                                                    "outside its text, and ours is not the same brought within it")
@@ -542,6 +546,7 @@ private Q_SLOTS:
     void undoRedo_data();
     void undoRedo();
     void redoKeepsTheCursorWithinTheText();
+    void redoOfTypingOverABackwardSelection();
     void extremeArguments_data();
     void extremeArguments();
     void deleteWordOverASelection_data();
@@ -1152,6 +1157,28 @@ void tst_LineEditor::undoRedo_data() {
 }
 
 void tst_LineEditor::undoRedo() { PlayRow(); }
+
+// Typing over a selection made backwards, taken back and done again: the
+// stock line edit is then left with a selection of the text's first
+// character, from -1, and the next key removes that character unseen. Ours
+// ends as the typing did: nothing selected, the cursor after it.
+void tst_LineEditor::redoOfTypingOverABackwardSelection() {
+    LineEditor edit;
+    edit.insert(QStringLiteral("abc"));
+    edit.cursorBackward(true, 1);
+    QCOMPARE(edit.selectedText(), QStringLiteral("c"));
+    edit.insert(QStringLiteral("x"));
+    edit.undo();
+    edit.undo();
+    QCOMPARE(edit.text(), QString());
+    edit.redo();
+    edit.redo();
+    QCOMPARE(edit.text(), QStringLiteral("abx"));
+    QVERIFY(!edit.hasSelectedText());
+    QCOMPARE(edit.cursorPosition(), 3);
+    edit.insert(QStringLiteral("y"));
+    QCOMPARE(edit.text(), QStringLiteral("abxy"));
+}
 
 void tst_LineEditor::redoKeepsTheCursorWithinTheText() {
     // A step that begins by typing at the end records its start one past
