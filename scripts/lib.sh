@@ -12,7 +12,7 @@ font_packages=(fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf fonts-no
 # weston with Qt's Wayland plugin for starting the program on Wayland).
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
-  clang libclang-rt-14-dev desktop-file-utils appstream valgrind strace qt6-translations-l10n "${font_packages[@]}"
+  clang libclang-rt-dev desktop-file-utils appstream valgrind strace qt6-translations-l10n "${font_packages[@]}"
   qt6-base-private-dev weston qt6-wayland)
 # What bench/run needs on top of building: Google Benchmark, an X server and
 # the X client library for the start-up figures, Python for the report,
