@@ -1,6 +1,9 @@
-#include "beep.h"
+// The beep, and what tests put in its place.
+#include "beep_p.h"
 
 #include <QApplication>
+
+#include <utility>
 
 namespace quendle::ui {
 
