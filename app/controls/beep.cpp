@@ -1,4 +1,5 @@
 // The beep, and what tests put in its place.
+#include "beep.h"
 #include "beep_p.h"
 
 #include <QApplication>

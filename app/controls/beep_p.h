@@ -6,12 +6,10 @@
 
 #include <functional>
 
-#include "beep.h"
-
 namespace quendle::ui {
 
-// Replaces what Beep() does; an empty function restores the system's beep.
-// Returns the previous replacement.
+// Replaces what Beep() (beep.h) does; an empty function restores the
+// system's beep. Returns the previous replacement.
 std::function<void()> SetBeepHandler(std::function<void()> handler);
 
 } // namespace quendle::ui
