@@ -44,15 +44,17 @@ public:
     // the position after the last (insertions), before it (backspaces,
     // removed selections) or the same (deletions).
     //
-    // How entries make steps, which Undo and Redo take whole: the edits of
+    // How entries make steps, which Undo and Redo take whole. The edits of
     // the keyboard (typing, a backspace, a delete) and the separator make
-    // steps of their own, and a new step starts where their kind changes;
-    // the kinds that go with a selection (setting it, removing it whole or
-    // around the cursor) never start one, so that typing over a selection
-    // is taken back, selection and all, as one step. MakesOwnStep() says
-    // which kinds are which and StepBreaks() where two entries part; the
-    // order of the kinds below means nothing. A new kind must be placed in
-    // MakesOwnStep(), whose switch names every kind so the compiler asks.
+    // steps of their own: a step parts where one of them is followed by
+    // another kind. The kinds that go with a selection (setting it,
+    // removing it whole or around the cursor) stay with the entries beside
+    // them, parted only from a separator before them, so that typing over a
+    // selection is taken back, selection and all, as one step.
+    // MakesOwnStep() says which kinds are which and StepBreaks() where two
+    // entries part; the order of the kinds below means nothing. A new kind
+    // must be placed in MakesOwnStep(), whose switch names every kind so
+    // that the compiler asks.
     enum class Type : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
     static constexpr bool MakesOwnStep(Type type) {
         switch (type) {
@@ -81,7 +83,8 @@ public:
     // removed with the cursor inside it makes: Before for the cursor's own
     // character back to the selection's start, After for the selection's
     // end back to past the cursor; None for every other entry. The two runs
-    // are of one kind, and this keeps one from joining the other.
+    // are of one kind: this tells them apart, and a run joins only one of
+    // its own side.
     enum class Side : signed char { None, Before, After };
     struct Command {
         Type type;
