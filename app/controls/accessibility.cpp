@@ -124,14 +124,14 @@ public:
 class SpinEditAccessible : public LineEditorAccessible, public QAccessibleValueInterface {
 public:
     explicit SpinEditAccessible(TSpinEdit* field)
-        : LineEditorAccessible(field, QAccessible::SpinBox), reported_text_(field->text()) {}
+        : LineEditorAccessible(field, QAccessible::SpinBox), reported_text_(field->Text()) {}
 
     TSpinEdit* Field() const { return static_cast<TSpinEdit*>(widget()); }
 
     // Whether screen readers have been told of the text the field shows: not
     // yet while the editor replaces it, which drops the selection first.
-    bool TextReported() const { return reported_text_ == Field()->text(); }
-    void NoteTextReported() { reported_text_ = Field()->text(); }
+    bool TextReported() const { return reported_text_ == Field()->Text(); }
+    void NoteTextReported() { reported_text_ = Field()->Text(); }
 
     // The arrow pair is part of the field, not a control of its own: a
     // screen reader steps the value through the value interface and the
@@ -370,10 +370,18 @@ void PassOn(QAccessibleEvent* event) {
         next_handler(event);
         return;
     }
-    // Without a handler Qt hands the event to the platform's bridge.
-    QAccessible::installUpdateHandler(nullptr);
+    // Without a handler Qt hands the event to the platform's bridge, which
+    // it offers no other way to reach. This is safe when events nest: the
+    // handler is down only while the bridge takes this one event, and what
+    // is put back is what was found, so an event raised in between, or
+    // inside Deliver before this call, leaves the handler as it was. An
+    // event the bridge itself raised while it is down would reach the
+    // bridge unfiltered, as it would without us; none is lost. Putting back
+    // what was found, rather than Deliver, also keeps a handler installed
+    // after ours that passes events on to it.
+    const QAccessible::UpdateHandler found = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&Deliver);
+    QAccessible::installUpdateHandler(found);
 }
 
 } // namespace

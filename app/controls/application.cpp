@@ -1,3 +1,5 @@
+// The application object: the toolkit started, the main window created and
+// the message loop run until it closes.
 #include "application.h"
 
 namespace quendle::ui {

@@ -1,3 +1,5 @@
+// The application object: starts the toolkit, creates the main window (the
+// first window created), runs the message loop until the main window closes.
 #pragma once
 
 #include <QApplication>
@@ -5,8 +7,6 @@
 
 namespace quendle::ui {
 
-// The application object: starts the toolkit, creates the main window (the
-// first window created), runs the message loop until the main window closes.
 class TApplication {
 public:
     TApplication(int& argc, char** argv);

@@ -1,6 +1,10 @@
+// The beep, and what tests put in its place.
 #include "beep.h"
+#include "beep_p.h"
 
 #include <QApplication>
+
+#include <utility>
 
 namespace quendle::ui {
 

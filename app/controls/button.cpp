@@ -1,3 +1,5 @@
+// The push button: pressed by Enter and Space, by Esc for a Cancel button,
+// and left by the arrow keys for its neighbours in tab order.
 #include "button.h"
 
 #include <QKeyEvent>

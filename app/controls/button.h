@@ -1,3 +1,6 @@
+// A push button. Enter and Space press it when it has the focus, the arrow
+// keys move the focus to its neighbours in tab order, and a Cancel button is
+// also pressed by Esc from anywhere in its window.
 #pragma once
 
 #include <QPushButton>
@@ -8,9 +11,6 @@ class QShortcut;
 
 namespace quendle::ui {
 
-// A push button. Enter and Space press it when it has the focus, the arrow
-// keys move the focus to its neighbours in tab order, and a Cancel button is
-// also pressed by Esc from anywhere in its window.
 class TButton : public QPushButton, public TTabOrdered<TButton> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)

@@ -1,3 +1,5 @@
+// The edit box: the line editor with its length in characters kept up to
+// date from each change.
 #include "edit.h"
 
 #include <algorithm>

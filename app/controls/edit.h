@@ -1,3 +1,8 @@
+// A single-line edit box with no length limit. The text lives in the line
+// editor alone; the box keeps only its length in characters, updated from
+// each change the editor reports, so the rules never copy a long text to
+// measure it and a key press costs the same on a million characters as on
+// ten: only the characters around the change are counted again.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +13,6 @@
 
 namespace quendle::ui {
 
-// A single-line edit box with no length limit. The text lives in the line
-// editor alone; the box keeps only its length in characters, updated from
-// each change the editor reports, so the rules never copy a long text to
-// measure it and a key press costs the same on a million characters as on
-// ten: only the characters around the change are counted again.
 class TEdit : public LineEditor, public TTabOrdered<TEdit> {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)

@@ -1,3 +1,5 @@
+// The top-level window from its stored description: its frame placed and
+// scaled, its controls' tab order and the arrow keys' moves along it.
 #include "form.h"
 
 #include <QApplication>

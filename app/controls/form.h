@@ -1,3 +1,10 @@
+// A top-level window laid out in pixels from a stored description. It keeps
+// its controls' tab order, places its outer frame (caption bar and borders
+// included) where the description says, and scales the layout when the
+// display's setting differs from the one the layout was made for.
+//
+// Beside it, what every control of a form shares: its place in the form's
+// tab order (TTabOrdered) and the arrow keys' moves along it.
 #pragma once
 
 #include <QWidget>
@@ -8,10 +15,6 @@ class QKeyEvent;
 
 namespace quendle::ui {
 
-// A top-level window laid out in pixels from a stored description. It keeps
-// its controls' tab order, places its outer frame (caption bar and borders
-// included) where the description says, and scales the layout when the
-// display's setting differs from the one the layout was made for.
 class TForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)

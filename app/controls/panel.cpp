@@ -1,3 +1,5 @@
+// The result panel: its bevel, its caption centred and clipped, laid out
+// whole or only where it shows, and its Copy.
 #include "panel.h"
 
 #include <QAccessible>

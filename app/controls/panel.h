@@ -1,3 +1,13 @@
+// A panel with a raised one-pixel bevel on the button face, showing its
+// caption on one line, centred both ways and clipped at its edges. It is no
+// tab stop, but the arrow keys on its neighbours can give it the focus; then
+// Ctrl+C copies the caption, and its context menu offers Copy at any time.
+//
+// A caption up to a hundred times as wide as the panel is laid out whole, as
+// any centred text is. A wider one, a long result of a long text, shows only
+// its middle: the panel adds up the advances of its characters to find which
+// of them fall inside, and lays out only those, instead of shaping a megabyte
+// to show a dozen characters.
 #pragma once
 
 #include <QFrame>
@@ -9,16 +19,6 @@
 
 namespace quendle::ui {
 
-// A panel with a raised one-pixel bevel on the button face, showing its
-// caption on one line, centred both ways and clipped at its edges. It is no
-// tab stop, but the arrow keys on its neighbours can give it the focus; then
-// Ctrl+C copies the caption, and its context menu offers Copy at any time.
-//
-// A caption up to a hundred times as wide as the panel is laid out whole, as
-// any centred text is. A wider one, a long result of a long text, shows only
-// its middle: the panel adds up the advances of its characters to find which
-// of them fall inside, and lays out only those, instead of shaping a megabyte
-// to show a dozen characters.
 class TPanel : public QFrame, public TTabOrdered<TPanel> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)

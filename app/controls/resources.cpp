@@ -1,3 +1,4 @@
+// The program's own bitmaps, read from the embedded PNG files.
 #include "resources.h"
 
 #include <QImageReader>

@@ -1,3 +1,5 @@
+// The spin field and its arrow buttons: the model shown in the editor, the
+// typed characters it accepts, and the repeat of a held arrow.
 #include "spin_edit.h"
 
 #include <QAccessible>
@@ -158,23 +160,23 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     // takes the focus on a click itself instead: in the editing area for any
     // button, and from the arrows on the left button only.
     setFocusPolicy(Qt::TabFocus);
-    model_.OnShow = [this] { Show(); };
+    model_.OnShow = [this] { ApplyModel(); };
     model_.OnChange = [this](quendle::TSpinEditModel*) { Q_EMIT OnChange(this); };
     connect(this, &LineEditor::textEdited, this, [this](const QString& text) {
         model_.UserSetText(text.toStdString());
-        Show(); // a refused edit puts the model's text back
+        ApplyModel(); // a refused edit puts the model's text back
     });
     connect(button_->UpButton(), &TTimerSpeedButton::Pressed, this, &TSpinEdit::EnterFromButton);
     connect(button_->DownButton(), &TTimerSpeedButton::Pressed, this, &TSpinEdit::EnterFromButton);
     connect(button_->UpButton(), &TTimerSpeedButton::Step, this, [this] { model_.StepUp(); });
     connect(button_->DownButton(), &TTimerSpeedButton::Step, this, [this] { model_.StepDown(); });
-    Show();
+    ApplyModel();
     PlaceButton();
 }
 
 void TSpinEdit::SetEditorEnabled(bool v) {
     model_.SetEditorEnabled(v);
-    Show();
+    ApplyModel();
 }
 
 bool TSpinEdit::Accepts(QChar c) {
@@ -185,7 +187,7 @@ bool TSpinEdit::Accepts(QChar c) {
     return c.category() == QChar::Other_Control && c != u'\r';
 }
 
-void TSpinEdit::Show() {
+void TSpinEdit::ApplyModel() {
     const QString shown = QString::fromStdString(model_.Text());
     if (text() != shown)
         setText(shown);

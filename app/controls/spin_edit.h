@@ -1,3 +1,6 @@
+// The spin field: TSpinEdit, a line editor that shows a value model, with
+// its pair of arrow buttons (TSpinButton), each of which repeats its step
+// while held down (TTimerSpeedButton).
 #pragma once
 
 #include <QElapsedTimer>
@@ -119,7 +122,7 @@ public:
     void SetIncrement(int v) { model_.SetIncrement(v); }
     int Value() const { return model_.Value(); }
     void SetValue(int v) { model_.SetValue(v); }
-    QString Text() const { return text(); }
+    QString Text() const { return LineEditor::text(); }
     void SetText(const QString& text) { model_.SetText(text.toStdString()); }
 
     TSpinButton* Button() const { return button_; }
@@ -140,11 +143,15 @@ protected:
 private:
     // The model decides what the field shows and whether it is enabled:
     // writing either past it would leave the two apart, so the text goes in
-    // through SetText and the flag through SetEnabled, which the model hears.
+    // through SetText and the flag through SetEnabled, which the model hears,
+    // and the text is read as Text(), the one spelling of each.
     using LineEditor::setText;
+    using LineEditor::text;
     using QWidget::setEnabled;
 
-    void Show();
+    // Puts the model's text, enabled flag and editability into the field,
+    // where they differ, whenever the model changes.
+    void ApplyModel();
     // Tells screen readers of a value or limits other than those last told.
     void ReportValue();
     void PlaceButton();

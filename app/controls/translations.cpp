@@ -1,3 +1,4 @@
+// Qt's own translations, loaded for the user's locale.
 #include "translations.h"
 
 #include <QCoreApplication>

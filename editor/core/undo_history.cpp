@@ -8,8 +8,7 @@ namespace quendle::ui {
 namespace {
 
 using Type = UndoHistory::Type;
-
-bool IsBefore(Type a, Type b) { return static_cast<int>(a) < static_cast<int>(b); }
+using Side = UndoHistory::Side;
 
 // The heap a string's characters take: their buffer with its header and
 // spare room; none for characters the program's own literals hold.
@@ -73,16 +72,21 @@ void UndoHistory::Add(Command command, const Caret& caret) {
     // its first character, and so the step's start, where a redo leaves the
     // cursor, is there.
     if (separator_ && state_ > 0 && commands_[state_ - 1].type != Type::Separator) {
-        commands_.push_back(Command{Type::Separator, command.type == Type::Insert ? command.pos + 1 : caret.cursor,
-                                    caret.selection_start, caret.selection_end, {}});
+        commands_.push_back(Command{Type::Separator,
+                                    Side::None,
+                                    command.type == Type::Insert ? command.pos + 1 : caret.cursor,
+                                    caret.selection_start,
+                                    caret.selection_end,
+                                    {}});
         bytes_ += commands_.back().Bytes();
     }
     separator_ = false;
     // A command that continues the last run joins it.
     if (!commands_.empty() && command.Count() == 1) {
         Command& last = commands_.back();
-        if (last.type == command.type && last.Count() > 0 && last.selection_start == command.selection_start &&
-            last.selection_end == command.selection_end && command.pos == last.LastPos() + last.Step()) {
+        if (last.type == command.type && last.side == command.side && last.Count() > 0 &&
+            last.selection_start == command.selection_start && last.selection_end == command.selection_end &&
+            command.pos == last.LastPos() + last.Step()) {
             AppendToLast(command.chars);
             state_ = int(commands_.size());
             Trim();
@@ -96,7 +100,7 @@ void UndoHistory::Add(Command command, const Caret& caret) {
 }
 
 void UndoHistory::AddInsert(int at, QStringView text, const Caret& caret) {
-    Add(Command{Type::Insert, at, -1, -1, text.left(1).toString()}, caret);
+    Add(Command{Type::Insert, Side::None, at, -1, -1, text.left(1).toString()}, caret);
     if (text.size() <= 1)
         return;
     const Command& last = commands_.back();
@@ -171,12 +175,8 @@ void UndoHistory::Undo(UndoTarget& target, Caret& caret) {
         case Type::Separator:
             continue;
         }
-        if (state_ > 0) {
-            const Command& next = commands_[state_ - 1];
-            if (next.type != command.type && IsBefore(next.type, Type::RemoveSelection) &&
-                (IsBefore(command.type, Type::RemoveSelection) || next.type == Type::Separator))
-                break;
-        }
+        if (state_ > 0 && StepBreaks(commands_[state_ - 1].type, command.type))
+            break;
     }
 }
 
@@ -201,21 +201,17 @@ void UndoHistory::Redo(UndoTarget& target, Caret& caret) {
         case Type::DeleteSelection:
             target.RemoveText(std::min(command.pos, command.LastPos()), n);
             // What was selected is gone, and nothing is selected after it.
-            // The stock line edit takes the entry's two direction fields for
-            // a selection here; for a selection removed with the cursor
-            // inside it they span the text's first character, which the
-            // next key then removes unseen.
+            // The stock line edit takes the entry's spare fields for a
+            // selection here; for a selection removed with the cursor
+            // inside it, where it keeps the run's side of the cursor in
+            // them (our `side`), they span the text's first character,
+            // which the next key then removes unseen.
             caret.selection_start = caret.selection_end = 0;
             caret.cursor = command.LastPos();
             break;
         }
-        if (state_ < int(commands_.size())) {
-            const Command& next = commands_[state_];
-            if (next.type != command.type && IsBefore(command.type, Type::RemoveSelection) &&
-                next.type != Type::Separator &&
-                (IsBefore(next.type, Type::RemoveSelection) || command.type == Type::Separator))
-                break;
-        }
+        if (state_ < int(commands_.size()) && StepBreaks(command.type, commands_[state_].type))
+            break;
     }
 }
 

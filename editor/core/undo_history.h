@@ -43,10 +43,55 @@ public:
     // One entry: a run of single-character commands of one kind, each at
     // the position after the last (insertions), before it (backspaces,
     // removed selections) or the same (deletions).
+    //
+    // How entries make steps, which Undo and Redo take whole. The edits of
+    // the keyboard (typing, a backspace, a delete) and the separator make
+    // steps of their own: a step parts where one of them is followed by
+    // another kind. The kinds that go with a selection (setting it,
+    // removing it whole or around the cursor) stay with the entries beside
+    // them, parted only from a separator before them, so that typing over a
+    // selection is taken back, selection and all, as one step.
+    // MakesOwnStep() says which kinds are which and StepBreaks() where two
+    // entries part; the order of the kinds below means nothing. A new kind
+    // must be placed in MakesOwnStep(), whose switch names every kind so
+    // that the compiler asks.
     enum class Type : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
+    static constexpr bool MakesOwnStep(Type type) {
+        switch (type) {
+        case Type::Separator:
+        case Type::Insert:
+        case Type::Remove:
+        case Type::Delete:
+            return true;
+        case Type::RemoveSelection:
+        case Type::DeleteSelection:
+        case Type::SetSelection:
+            return false;
+        }
+        return false;
+    }
+    // Whether a step ends between the entries `before` and `after`, one
+    // right after the other: where a kind that makes its own step is
+    // followed by another kind, unless that kind goes with a selection and
+    // follows anything but a separator. A separator always goes with the
+    // step before it, which it closes.
+    static constexpr bool StepBreaks(Type before, Type after) {
+        return before != after && after != Type::Separator && MakesOwnStep(before) &&
+               (MakesOwnStep(after) || before == Type::Separator);
+    }
+    // Which side of the cursor a run lies on, for the two runs a selection
+    // removed with the cursor inside it makes: Before for the cursor's own
+    // character back to the selection's start, After for the selection's
+    // end back to past the cursor; None for every other entry. The two runs
+    // are of one kind: this tells them apart, and a run joins only one of
+    // its own side.
+    enum class Side : signed char { None, Before, After };
     struct Command {
         Type type;
-        int pos; // the first command's position
+        Side side; // beside the type, where it takes no room of its own
+        int pos;   // the first command's position
+        // The selection a SetSelection or a separator puts back; -1 for
+        // every other entry.
         int selection_start, selection_end;
         QString chars; // in command order; empty for separators and selections
 
@@ -75,14 +120,13 @@ public:
     void Undo(UndoTarget& target, Caret& caret);
     void Redo(UndoTarget& target, Caret& caret);
 
-    // What the budget counts: the sum of the entries' Bytes().
-    qsizetype bytes() const { return bytes_; }
+private:
+    // What tests look at (undo_history_p.h).
+    friend class UndoHistoryTestAccess;
+
     // The heap the history holds: its array of entries, spare room
     // included, and each entry's characters' buffer.
     qsizetype MemoryBytes() const;
-
-private:
-    friend class UndoHistoryTestAccess;
 
     void AppendToLast(QStringView chars);
     void DropRedoSteps();
@@ -94,6 +138,7 @@ private:
     // The place of the present state among the commands.
     int state_ = 0;
     bool separator_ = false;
+    // What the budget counts: the sum of the entries' Bytes().
     qsizetype bytes_ = 0;
 };
 

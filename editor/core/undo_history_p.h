@@ -19,6 +19,11 @@ public:
         return units;
     }
     static const std::vector<UndoHistory::Command>& Commands(const UndoHistory& history) { return history.commands_; }
+    // The place of the present state among the entries.
+    static int State(const UndoHistory& history) { return history.state_; }
+    // What the budget counts, and the heap the history holds.
+    static qsizetype Bytes(const UndoHistory& history) { return history.bytes_; }
+    static qsizetype MemoryBytes(const UndoHistory& history) { return history.MemoryBytes(); }
 };
 
 } // namespace quendle::ui

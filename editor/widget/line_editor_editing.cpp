@@ -21,6 +21,7 @@ namespace {
 
 using CommandType = UndoHistory::Type;
 using Command = UndoHistory::Command;
+using Side = UndoHistory::Side;
 
 } // namespace
 
@@ -152,7 +153,12 @@ void LineEditor::RemoveText(int at, int count) { Replace(at, count, QString()); 
 
 void LineEditor::InsertAtCursor(const QString& text) {
     if (hasSelectedText())
-        AddCommand(Command{CommandType::SetSelection, model_.cursor(), model_.selectionStart(), model_.selectionEnd(), {}});
+        AddCommand(Command{CommandType::SetSelection,
+                           Side::None,
+                           model_.cursor(),
+                           model_.selectionStart(),
+                           model_.selectionEnd(),
+                           {}});
     if (text.isEmpty())
         return;
     const int at = model_.cursor();
@@ -166,8 +172,10 @@ void LineEditor::DeleteAtCursor(bool backspace) {
     if (at >= model_.size())
         return;
     if (hasSelectedText())
-        AddCommand(Command{CommandType::SetSelection, at, model_.selectionStart(), model_.selectionEnd(), {}});
-    AddCommand(Command{backspace ? CommandType::Remove : CommandType::Delete, at, -1, -1, QString(model_.text()[at])});
+        AddCommand(
+            Command{CommandType::SetSelection, Side::None, at, model_.selectionStart(), model_.selectionEnd(), {}});
+    AddCommand(Command{backspace ? CommandType::Remove : CommandType::Delete, Side::None, at, -1, -1,
+                       QString(model_.text()[at])});
     Replace(at, 1, QString());
 }
 
@@ -176,7 +184,7 @@ void LineEditor::RemoveSelectedText() {
     if (start >= end || end > model_.size())
         return;
     Separate();
-    AddCommand(Command{CommandType::SetSelection, cursor, start, end, {}});
+    AddCommand(Command{CommandType::SetSelection, Side::None, cursor, start, end, {}});
     const QStringView removed = QStringView(model_.text()).mid(start, end - start);
     auto reversed = [](QStringView s) {
         QString r(s.size(), Qt::Uninitialized);
@@ -187,12 +195,12 @@ void LineEditor::RemoveSelectedText() {
         // The cursor inside the selection: two runs, so that undo puts it
         // back where it was.
         const int first = cursor - start + 1;
-        AddCommand(Command{CommandType::DeleteSelection, cursor, -1, 1, reversed(removed.left(first))});
+        AddCommand(Command{CommandType::DeleteSelection, Side::Before, cursor, -1, -1, reversed(removed.left(first))});
         if (end - 1 > cursor)
-            AddCommand(Command{CommandType::DeleteSelection, end - 1 - cursor + start - 1, -1, -1,
+            AddCommand(Command{CommandType::DeleteSelection, Side::After, end - 1 - cursor + start - 1, -1, -1,
                                reversed(removed.mid(first))});
     } else {
-        AddCommand(Command{CommandType::RemoveSelection, end - 1, -1, -1, reversed(removed)});
+        AddCommand(Command{CommandType::RemoveSelection, Side::None, end - 1, -1, -1, reversed(removed)});
     }
     if (cursor > start)
         model_.SetCursor(cursor - (std::min(cursor, end) - start));

@@ -5,7 +5,7 @@
 
 #include <QPoint>
 
-#include "editor/core/undo_history.h"
+#include "editor/core/undo_history_p.h"
 #include "editor/widget/line_editor.h"
 
 namespace quendle::ui {
@@ -20,7 +20,9 @@ public:
     static qsizetype LaidOutFrom(const LineEditor& editor) { return editor.layout_.LaidOutFrom(); }
     static qsizetype LaidOutLength(const LineEditor& editor) { return editor.layout_.LaidOutLength(); }
     // The heap the undo history holds.
-    static qsizetype HistoryBytes(const LineEditor& editor) { return editor.history_.MemoryBytes(); }
+    static qsizetype HistoryBytes(const LineEditor& editor) {
+        return UndoHistoryTestAccess::MemoryBytes(editor.history_);
+    }
     // The text's offset under `point` (widget coordinates), or -1 off the
     // text.
     static int OffsetAt(const LineEditor& editor, const QPoint& point) {

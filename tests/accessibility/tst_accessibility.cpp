@@ -144,7 +144,7 @@ private Q_SLOTS:
         form->edt1->setText(text);
         form->spe1->SetEnabled(enabled);
         Of(form->spe1)->valueInterface()->setCurrentValue(written);
-        QCOMPARE(form->spe1->text(), shown);
+        QCOMPARE(form->spe1->Text(), shown);
         // The start's handler ran as after any change of its text.
         QCOMPARE(form->spe2->MaxValue(), countLimit);
     }
@@ -183,7 +183,7 @@ private Q_SLOTS:
             edit->insertText(1, QStringLiteral("4"));
         else
             edit->deleteText(0, 1);
-        QCOMPARE(form->spe1->text(), shown);
+        QCOMPARE(form->spe1->Text(), shown);
         QCOMPARE(QString::fromStdString(form->spe1->Model().Text()), shown);
     }
 

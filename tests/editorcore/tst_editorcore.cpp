@@ -163,8 +163,8 @@ private Q_SLOTS:
                 const int start = random.bounded(size);
                 const int end = start + 1 + random.bounded(size - start);
                 const Caret selected{end, start, end};
-                history.Add({UndoHistory::Type::SetSelection, end, start, end, {}}, selected);
-                history.Add({UndoHistory::Type::RemoveSelection, end - 1, -1, -1,
+                history.Add({UndoHistory::Type::SetSelection, UndoHistory::Side::None, end, start, end, {}}, selected);
+                history.Add({UndoHistory::Type::RemoveSelection, UndoHistory::Side::None, end - 1, -1, -1,
                              Reversed(QStringView(model.text()).mid(start, end - start))},
                             selected);
                 model.Replace(start, end - start, QString());
@@ -220,22 +220,22 @@ private Q_SLOTS:
             qsizetype bytes = 0;
             for (const UndoHistory::Command& command : UndoHistoryTestAccess::Commands(history))
                 bytes += command.Bytes();
-            QCOMPARE(history.bytes(), bytes);
+            QCOMPARE(UndoHistoryTestAccess::Bytes(history), bytes);
             // A step is its insertion and, after the first, the separator
             // before it.
             const qsizetype step_bytes = UndoHistoryTestAccess::Commands(history).back().Bytes() +
                                          (step > 0 ? qsizetype(sizeof(UndoHistory::Command)) : 0);
-            QVERIFY2(history.bytes() <= std::max(UndoHistory::kBudgetBytes, step_bytes),
-                     qPrintable(QString::number(history.bytes())));
+            QVERIFY2(UndoHistoryTestAccess::Bytes(history) <= std::max(UndoHistory::kBudgetBytes, step_bytes),
+                     qPrintable(QString::number(UndoHistoryTestAccess::Bytes(history))));
             // and when something went, what is left is within the trimmed
             // bound, with no step more gone than it needed
             const bool trimmed = UndoHistoryTestAccess::Units(history) < kept_units + piece;
             kept_units = UndoHistoryTestAccess::Units(history);
             if (trimmed) {
-                QVERIFY2(history.bytes() <= std::max(UndoHistory::kTrimmedBytes, step_bytes),
-                         qPrintable(QString::number(history.bytes())));
-                QVERIFY2(history.bytes() + step_bytes > UndoHistory::kTrimmedBytes,
-                         qPrintable(QString::number(history.bytes())));
+                QVERIFY2(UndoHistoryTestAccess::Bytes(history) <= std::max(UndoHistory::kTrimmedBytes, step_bytes),
+                         qPrintable(QString::number(UndoHistoryTestAccess::Bytes(history))));
+                QVERIFY2(UndoHistoryTestAccess::Bytes(history) + step_bytes > UndoHistory::kTrimmedBytes,
+                         qPrintable(QString::number(UndoHistoryTestAccess::Bytes(history))));
             }
             QVERIFY(UndoHistoryTestAccess::Commands(history).front().type != UndoHistory::Type::Separator);
         }
@@ -271,14 +271,96 @@ private Q_SLOTS:
         history.AddInsert(2, paste, Caret{2, 0, 0});
         model.Replace(2, 0, paste);
         const qsizetype records = 3 * (qsizetype(sizeof(UndoHistory::Command)) + qsizetype(sizeof(QArrayData)) + 16);
-        QVERIFY2(history.bytes() <= units * qsizetype(sizeof(QChar)) + records, qPrintable(QString::number(history.bytes())));
-        QVERIFY(history.MemoryBytes() <= units * qsizetype(sizeof(QChar)) + records);
+        QVERIFY2(UndoHistoryTestAccess::Bytes(history) <= units * qsizetype(sizeof(QChar)) + records,
+                 qPrintable(QString::number(UndoHistoryTestAccess::Bytes(history))));
+        QVERIFY(UndoHistoryTestAccess::MemoryBytes(history) <= units * qsizetype(sizeof(QChar)) + records);
         Caret caret;
         history.Undo(target, caret);
         QCOMPARE(model.text(), u"ab"_s);
         QVERIFY(history.CanUndo());
         history.Undo(target, caret);
         QCOMPARE(model.text(), QString());
+    }
+
+    // Where undo and redo stop among the kinds of entry: the edits of the
+    // keyboard part where their kind changes, the selection's kinds go with
+    // the edit beside them, and a separator closes the step before it.
+    // Entries are written one letter each (typing I, backspace R, delete
+    // D, selection set s, removed r, removed around the cursor d), '/'
+    // separates the next edit, and the history's own entries come back
+    // with its separators as S and '|' where a step stops.
+    void stepsPartWhereTheKindsSay_data() {
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("typing") << u"III"_s << u"III"_s;
+        QTest::newRow("typing, then a backspace") << u"IIR"_s << u"II|R"_s;
+        QTest::newRow("a backspace, then a delete") << u"RD"_s << u"R|D"_s;
+        QTest::newRow("a delete, then typing") << u"DI"_s << u"D|I"_s;
+        QTest::newRow("separated typing") << u"I/I"_s << u"IS|I"_s;
+        QTest::newRow("separated delete") << u"I/D"_s << u"IS|D"_s;
+        QTest::newRow("typing over a selection") << u"I/srI"_s << u"IS|srI"_s;
+        QTest::newRow("a selection set mid-typing") << u"IsrI"_s << u"IsrI"_s;
+        QTest::newRow("a backspace over a selection") << u"I/sR"_s << u"IS|sR"_s;
+        QTest::newRow("removed around the cursor") << u"I/sdd"_s << u"IS|sdd"_s;
+        QTest::newRow("a backspace after a removed selection") << u"I/srR"_s << u"IS|srR"_s;
+        QTest::newRow("a selection removed after typing") << u"Ir/I"_s << u"IrS|I"_s;
+    }
+    void stepsPartWhereTheKindsSay() {
+        QFETCH(QString, added);
+        QFETCH(QString, steps);
+        using Type = UndoHistory::Type;
+        const QHash<QChar, Type> kinds{{u'I', Type::Insert},          {u'R', Type::Remove},
+                                       {u'D', Type::Delete},          {u's', Type::SetSelection},
+                                       {u'r', Type::RemoveSelection}, {u'd', Type::DeleteSelection},
+                                       {u'S', Type::Separator}};
+        // Nothing joins: each entry stands ten places from the last, so no
+        // run continues, and the target keeps no text.
+        struct NoText : UndoTarget {
+            void InsertText(int, const QString&) override {}
+            void RemoveText(int, int) override {}
+        } target;
+        UndoHistory history;
+        int pos = 0;
+        for (QChar letter : added) {
+            if (letter == u'/') {
+                history.Separate();
+                continue;
+            }
+            QVERIFY(kinds.contains(letter));
+            const Type type = kinds[letter];
+            const bool selection = type == Type::SetSelection;
+            pos += 10;
+            history.Add({type, UndoHistory::Side::None, pos, selection ? pos - 5 : -1, selection ? pos : -1,
+                         selection ? QString() : u"x"_s},
+                        Caret{pos, 0, 0});
+        }
+        QString entries;
+        for (const UndoHistory::Command& command : UndoHistoryTestAccess::Commands(history))
+            entries += kinds.key(command.type);
+        QCOMPARE(entries, QString(steps).remove(u'|'));
+        // The places a step stops at, undoing all and then redoing all.
+        auto marked = [&](const QList<int>& stops) {
+            QString marks = entries;
+            for (qsizetype i = stops.size() - 1; i >= 0; --i)
+                if (stops[i] > 0 && stops[i] < entries.size())
+                    marks.insert(stops[i], u'|');
+            return marks;
+        };
+        Caret caret;
+        QList<int> undone;
+        while (history.CanUndo()) {
+            history.Undo(target, caret);
+            undone.prepend(UndoHistoryTestAccess::State(history));
+        }
+        QCOMPARE(undone.front(), 0);
+        QCOMPARE(marked(undone), steps);
+        QList<int> redone;
+        while (history.CanRedo()) {
+            history.Redo(target, caret);
+            redone << UndoHistoryTestAccess::State(history);
+        }
+        QCOMPARE(redone.back(), int(entries.size()));
+        QCOMPARE(marked(redone), steps);
     }
 
     // The stretch's edges, made safe, never split a character as the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/headless_form.h"
+#include "headless/headless_form.h"
 
 namespace quendle {
 namespace {

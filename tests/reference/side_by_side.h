@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/headless_form.h"
+#include "headless/headless_form.h"
 #include "reference_model.h"
 
 namespace quendle::reference {

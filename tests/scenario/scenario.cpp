@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/headless_form.h"
+#include "headless/headless_form.h"
 
 namespace quendle::scenario {
 

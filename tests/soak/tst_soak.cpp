@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
@@ -41,9 +40,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "Unit1.h"
-#include "controls/beep.h"
+#include "common/graphemes_oracle.h"
+#include "controls/beep_p.h"
 #include "controls/spin_edit_p.h"
 #include "editor/widget/line_editor_p.h"
 #include "reference_model.h"
@@ -57,25 +58,14 @@ using quendle::ui::TTimerSpeedButtonTestAccess;
 
 namespace {
 
-// User-perceived characters as Qt's boundary finder gives them: the oracle
-// for how the window measures and cuts its text.
+// User-perceived characters as the shared oracle gives them: how the
+// window measures and cuts its text.
 struct Graphemes {
-    std::int64_t Length(const QString& text) const {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        std::int64_t n = 0;
-        while (finder.toNextBoundary() >= 0)
-            ++n;
-        return n;
-    }
+    std::int64_t Length(const QString& text) const { return quendle::tests::ClusterCount(text); }
     QString Cut(const QString& text, std::int64_t offset, std::int64_t count) const {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype begin = 0;
-        for (std::int64_t i = 0; i < offset; ++i)
-            begin = finder.toNextBoundary();
-        qsizetype end = begin;
-        for (std::int64_t i = 0; i < count; ++i)
-            end = finder.toNextBoundary();
-        return text.mid(begin, end - begin);
+        const std::vector<qsizetype> at = quendle::tests::ClusterBoundaries(text);
+        const qsizetype begin = at[std::size_t(offset)];
+        return text.mid(begin, at[std::size_t(offset + count)] - begin);
     }
 };
 
@@ -895,7 +885,7 @@ void Soak::HeldEvent() {
 void Soak::ReturnToShortText() {
     LineEditor* huge = form_->edt1;
     for (Which w : {Which::Start, Which::Count})
-        if (Field(w)->text().size() > 100'000 && model_.field(w).enabled)
+        if (Field(w)->Text().size() > 100'000 && model_.field(w).enabled)
             huge = Field(w);
     Note(QStringLiteral("click %1 (to replace a huge text)").arg(NameOf(huge)));
     Click(huge, TextAreaOf(huge));
@@ -1084,9 +1074,9 @@ void Soak::CompareWithModel() {
         const TSpinEdit* f = Field(w);
         const quendle::reference::Field& r = model_.field(w);
         const QString name = NameOf(f);
-        if (f->text() != QString::fromStdString(r.text) || f->Model().Text() != r.text)
+        if (f->Text() != QString::fromStdString(r.text) || f->Model().Text() != r.text)
             failures_ << QStringLiteral("%1 shows %2 (its model %3), expected %4")
-                             .arg(name, Shown(f->text()), Shown(QString::fromStdString(f->Model().Text())),
+                             .arg(name, Shown(f->Text()), Shown(QString::fromStdString(f->Model().Text())),
                                   Shown(QString::fromStdString(r.text)));
         if (f->MinValue() != r.min_value || f->MaxValue() != r.max_value)
             failures_ << QStringLiteral("%1 has limits %2..%3, expected %4..%5")
@@ -1170,8 +1160,8 @@ int Soak::Run() {
                         "text %lld, start %lld, count %lld, result %lld, clipboard %lld units; undo histories "
                         "%.0f, %.0f, %.0f KiB\n",
                         index_ + 1, MiB(ResidentNow().all), MiB(ResidentNow().Own()), huge_pastes_,
-                        qlonglong(form_->edt1->text().size()), qlonglong(form_->spe1->text().size()),
-                        qlonglong(form_->spe2->text().size()), qlonglong(form_->pnlres->Caption().size()),
+                        qlonglong(form_->edt1->text().size()), qlonglong(form_->spe1->Text().size()),
+                        qlonglong(form_->spe2->Text().size()), qlonglong(form_->pnlres->Caption().size()),
                         qlonglong(QGuiApplication::clipboard()->text().size()),
                         LineEditorTestAccess::HistoryBytes(*form_->edt1) / 1024.0,
                         LineEditorTestAccess::HistoryBytes(*form_->spe1) / 1024.0,

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <limits>
@@ -16,6 +15,7 @@
 #include <malloc.h>
 #endif
 
+#include "common/graphemes_oracle.h"
 #include "controls/edit.h"
 #include "controls/spin_edit.h"
 #include "editor/widget/line_editor_p.h"
@@ -26,14 +26,6 @@ using quendle::ui::LineEditor;
 using quendle::ui::LineEditorTestAccess;
 
 namespace {
-
-qsizetype Graphemes(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++n;
-    return n;
-}
 
 struct Seen {
     QString text;
@@ -148,7 +140,7 @@ void tst_Undo::latestEditCanBeUndone() {
     QCOMPARE(ours->selectionLength(), after.selection_length);
     QCOMPARE(changes.size(), 1);
     if (auto* box = qobject_cast<TEdit*>(ours.get()))
-        QCOMPARE(box->Length(), Graphemes(after.text));
+        QCOMPARE(box->Length(), quendle::tests::ClusterCount(after.text));
     if (auto* field = qobject_cast<TSpinEdit*>(ours.get()))
         QCOMPARE(QString::fromStdString(field->Model().Text()), after.text);
 
@@ -172,7 +164,7 @@ void tst_Undo::latestEditCanBeUndone() {
         QTest::keyClick(ours.get(), Qt::Key_Z, Qt::ControlModifier);
         our_steps << ours->text();
         if (auto* box = qobject_cast<TEdit*>(ours.get()))
-            QCOMPARE(box->Length(), Graphemes(ours->text()));
+            QCOMPARE(box->Length(), quendle::tests::ClusterCount(ours->text()));
     }
     QVERIFY(!our_steps.isEmpty());
     QCOMPARE(our_steps.first(), before);
@@ -198,9 +190,9 @@ void tst_Undo::aBoundedHistoryKeepsTheCountExact() {
         QTest::keyClicks(&box, QStringLiteral("x"));
         QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QStringLiteral("\u00e9"), Qt::NoModifier);
         QTest::keyClick(&box, Qt::Key_Backspace);
-        QCOMPARE(box.Length(), Graphemes(box.text()));
+        QCOMPARE(box.Length(), quendle::tests::ClusterCount(box.text()));
         QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box.Length(), Graphemes(box.text()));
+        QCOMPARE(box.Length(), quendle::tests::ClusterCount(box.text()));
         QTest::keyClick(&box, Qt::Key_End);
     }
     QVERIFY(box.text().size() > LineEditorTestAccess::kUndoBudget);

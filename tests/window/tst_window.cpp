@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "common/window.h"
-#include "controls/beep.h"
+#include "controls/beep_p.h"
 #include "controls/spin_edit_p.h"
 
 using quendle::ui::TSpinEdit;
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
         // Both fields show 1 and are greyed; the edit box and the panel are empty.
         for (TSpinEdit* field : {form->spe1, form->spe2}) {
-            QCOMPARE(field->text(), QStringLiteral("1"));
+            QCOMPARE(field->Text(), QStringLiteral("1"));
             QVERIFY(!field->isEnabled());
         }
         QCOMPARE(form->spe1->MinValue(), 1);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(Focused(), form->spe1);
         QCOMPARE(form->spe1->selectedText(), QStringLiteral("1"));
         keys.simulate(form->spe1);
-        QCOMPARE(form->spe1->text(), shown);
+        QCOMPARE(form->spe1->Text(), shown);
         QCOMPARE(form->spe1->Model().Text(), shown.toStdString());
         QCOMPARE(this->beeps, beeps);
     }
@@ -154,7 +154,7 @@ private Q_SLOTS:
         form->spe2->setFocus(Qt::TabFocusReason);
         QGuiApplication::clipboard()->setText(QStringLiteral("x7 "));
         QTest::keyClick(form->spe2, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form->spe2->text(), QStringLiteral("x7 "));
+        QCOMPARE(form->spe2->Text(), QStringLiteral("x7 "));
         QCOMPARE(beeps, 0);
         // What does not convert reads as the lower limit.
         QCOMPARE(form->spe2->Value(), 0);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(form->spe2->MaxValue(), 2);
         QTest::keyClick(form->spe1, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(form->spe1, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(form->spe1->text(), QString());
+        QCOMPARE(form->spe1->Text(), QString());
         QCOMPARE(form->spe2->MaxValue(), 5);
     }
 
@@ -186,16 +186,16 @@ private Q_SLOTS:
         TypeText("abc");
         form->spe1->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(form->spe1, "9");
-        QCOMPARE(form->spe1->text(), QStringLiteral("9"));
-        QCOMPARE(form->spe2->text(), QStringLiteral("0"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("9"));
+        QCOMPARE(form->spe2->Text(), QStringLiteral("0"));
         QCOMPARE(form->spe2->MaxValue(), -5);
 
         QStringList order;
-        connect(form->spe1, &TSpinEdit::OnChange, this, [&] { order << "spe1Change " + form->spe1->text(); });
+        connect(form->spe1, &TSpinEdit::OnChange, this, [&] { order << "spe1Change " + form->spe1->Text(); });
         connect(form->btnGo, &quendle::ui::TButton::OnClick, this, [&] { order << "btnGoClick"; });
         QTest::mouseClick(form->btnGo, Qt::LeftButton);
         QCOMPARE(order, (QStringList{"spe1Change 3", "btnGoClick"}));
-        QCOMPARE(form->spe2->text(), QStringLiteral("0"));
+        QCOMPARE(form->spe2->Text(), QStringLiteral("0"));
         QCOMPARE(form->spe2->MaxValue(), 1);
         QCOMPARE(form->pnlres->Caption(), QString());
     }
@@ -206,10 +206,10 @@ private Q_SLOTS:
         QTest::keyClicks(form->spe1, "9");
         QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(form->spe1, &away);
-        QCOMPARE(form->spe1->text(), QStringLiteral("9"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("9"));
         QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
         QApplication::sendEvent(form->spe1, &popup);
-        QCOMPARE(form->spe1->text(), QStringLiteral("9"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("9"));
     }
 
     void tabOrder_data() {
@@ -299,10 +299,10 @@ private Q_SLOTS:
         form->spe1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(form->spe1, Qt::Key_Up);
         QTest::keyClick(form->spe1, Qt::Key_Up);
-        QCOMPARE(form->spe1->text(), QStringLiteral("3"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("3"));
         QCOMPARE(form->spe2->MaxValue(), 3);
         QTest::keyClick(form->spe1, Qt::Key_Down);
-        QCOMPARE(form->spe1->text(), QStringLiteral("2"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("2"));
         QCOMPARE(Focused(), form->spe1);
     }
 
@@ -311,11 +311,11 @@ private Q_SLOTS:
         form->spe1->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(form->spe1, Qt::Key_Up);
-        QCOMPARE(form->spe1->text(), QStringLiteral("5"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("5"));
         QSignalSpy changes(form->spe1, &TSpinEdit::OnChange);
         QTest::keyClick(form->spe1, Qt::Key_Up);
         QTest::mouseClick(Arrow(form->spe1, true), Qt::LeftButton);
-        QCOMPARE(form->spe1->text(), QStringLiteral("5"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("5"));
         QCOMPARE(changes.count(), 0);
     }
 
@@ -373,28 +373,28 @@ private Q_SLOTS:
         // Only the left button steps; the press moves the focus into the field.
         QTest::mouseClick(up, Qt::RightButton);
         QTest::mouseClick(up, Qt::MiddleButton);
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         QTest::mousePress(up, Qt::LeftButton);
         QCOMPARE(Focused(), form->spe1);
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         QTest::mouseRelease(up, Qt::LeftButton);
-        QCOMPARE(form->spe1->text(), QStringLiteral("2"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("2"));
         QCOMPARE(form->spe2->MaxValue(), 4);
         QTest::mouseClick(down, Qt::LeftButton);
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         // Released away from the button: no step.
         QTest::mousePress(up, Qt::LeftButton);
         QTest::mouseMove(up, QPoint(-20, -20));
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(-20, -20));
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         // A disabled field's buttons take nothing.
         QTest::mouseClick(Arrow(form->spe2, true), Qt::LeftButton);
-        QCOMPARE(form->spe2->text(), QStringLiteral("2"));
+        QCOMPARE(form->spe2->Text(), QStringLiteral("2"));
         form->edt1->setFocus(Qt::TabFocusReason);
         form->edt1->clear();
         QVERIFY(!form->spe2->isEnabled());
         QTest::mouseClick(Arrow(form->spe2, true), Qt::LeftButton);
-        QCOMPARE(form->spe2->text(), QStringLiteral("0"));
+        QCOMPARE(form->spe2->Text(), QStringLiteral("0"));
     }
 
     // Only the left button belongs to the arrows: another button on them
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QTRY_VERIFY(looked);
         form->spe1->removeEventFilter(&recorder);
 
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         if (belongsToTheField) {
             QCOMPARE(Focused(), form->spe1);
             QCOMPARE(menu, button == Qt::RightButton ? QStringLiteral("spe1") : QString());
@@ -486,11 +486,11 @@ private Q_SLOTS:
         for (int ms = 400; ms <= 1000; ms += 100) {
             TTimerSpeedButtonTestAccess::RepeatTick(*up);
             QVERIFY(timer->isActive());
-            steps << form->spe1->text();
+            steps << form->spe1->Text();
         }
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
         QVERIFY(!timer->isActive());
-        steps << form->spe1->text();
+        steps << form->spe1->Text();
         QCOMPARE(steps, (QStringList{"2", "3", "4", "5", "6", "7", "8", "9"}));
 
         // Held away from the button it stops stepping, and resumes back over it.
@@ -498,12 +498,12 @@ private Q_SLOTS:
         QTest::mouseMove(up, QPoint(40, 40));
         TTimerSpeedButtonTestAccess::RepeatTick(*up);
         TTimerSpeedButtonTestAccess::RepeatTick(*up);
-        QCOMPARE(form->spe1->text(), QStringLiteral("9"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("9"));
         QTest::mouseMove(up, QPoint(5, 4));
         TTimerSpeedButtonTestAccess::RepeatTick(*up);
-        QCOMPARE(form->spe1->text(), QStringLiteral("10"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("10"));
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(40, 40));
-        QCOMPARE(form->spe1->text(), QStringLiteral("10"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("10"));
     }
 
     // The same hold on the real clock: a step may come late on a busy
@@ -532,7 +532,7 @@ private Q_SLOTS:
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
         const qint64 released = held.elapsed();
         QCOMPARE(at.size(), steps);
-        QCOMPARE(form->spe1->text(), QString::number(1 + steps));
+        QCOMPARE(form->spe1->Text(), QString::number(1 + steps));
         for (qsizetype k = 0; k + 1 < at.size(); ++k) {
             const qint64 due = TTimerSpeedButton::kFirstRepeatMs + k * TTimerSpeedButton::kRepeatMs;
             QVERIFY2(at[k] >= due, qPrintable(QStringLiteral("step %1 came %2 ms after the press, before its %3 ms")
@@ -549,7 +549,7 @@ private Q_SLOTS:
         TTimerSpeedButton* up = Arrow(form->spe1, true);
         QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
         TTimerSpeedButtonTestAccess::RepeatTick(*up);
-        QCOMPARE(form->spe1->text(), QStringLiteral("2"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("2"));
         form->edt1->setFocus(Qt::TabFocusReason); // selects the whole text
         QTest::keyClick(form->edt1, Qt::Key_Backspace);
         QVERIFY(!form->spe1->isEnabled());
@@ -557,19 +557,19 @@ private Q_SLOTS:
         QVERIFY(!TTimerSpeedButtonTestAccess::RepeatTimer(*up)->isActive());
         QTest::keyClicks(form->edt1, "abc");
         QVERIFY(form->spe1->isEnabled());
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         TTimerSpeedButtonTestAccess::RepeatTick(*up);
         QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         // A new press works as ever.
         QTest::mouseClick(up, Qt::LeftButton, {}, QPoint(5, 4));
-        QCOMPARE(form->spe1->text(), QStringLiteral("2"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("2"));
     }
 
     void disabledFieldsTakeNothing() {
         QTest::keyClicks(form->spe1, "5");
         QTest::keyClick(form->spe1, Qt::Key_Up);
-        QCOMPARE(form->spe1->text(), QStringLiteral("1"));
+        QCOMPARE(form->spe1->Text(), QStringLiteral("1"));
         QCOMPARE(form->spe1->Model().Text(), "1");
         QCOMPARE(beeps, 0);
     }
@@ -642,7 +642,7 @@ private Q_SLOTS:
         const QString padded = QString(40'000, QLatin1Char('0')) + QLatin1Char('3');
         QGuiApplication::clipboard()->setText(padded);
         QTest::keyClick(form->spe2, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form->spe2->text().size(), padded.size());
+        QCOMPARE(form->spe2->Text().size(), padded.size());
         QCOMPARE(form->spe2->Value(), 3);
     }
 

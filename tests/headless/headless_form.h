@@ -1,3 +1,5 @@
+// The window's value-carrying controls without the window, for tests: built
+// on logic/ alone, on the tests' side, so the program links none of it.
 #pragma once
 
 #include <string>

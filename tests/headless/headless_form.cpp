@@ -1,4 +1,5 @@
-#include "logic/headless_form.h"
+// The headless form, wired as the window wires its controls.
+#include "headless/headless_form.h"
 
 #include <limits>
 
