@@ -209,6 +209,69 @@ private Q_SLOTS:
             QCOMPARE(edit.text(), before.left(edit.text().size()));
         }
     }
+
+    // Texts people type, each with emoji, flags and keycaps after a space
+    // and before: the box stops at the characters the count has, and Delete
+    // takes them whole.
+    void realWorldStops_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("characters");
+        const QString wave = QStringLiteral("\U0001F44B\U0001F3FD");
+        const QString flag = QStringLiteral("\U0001F1EE\U0001F1F3");
+        const QString keycap = QStringLiteral("1\uFE0F\u20E3");
+        const QString family = QStringLiteral("\U0001F469\u200D\U0001F467");
+        const struct {
+            const char* script;
+            QStringList word;
+        } words[] = {
+            {"Devanagari", {QStringLiteral("\u0928"), QStringLiteral("\u092e"), QStringLiteral("\u0938\u094d\u0924\u0947")}},
+            {"Thai", {QStringLiteral("\u0e19\u0e49\u0e33")}},
+            {"Myanmar", {QStringLiteral("\u1000\u103B")}},
+            {"Khmer", {QStringLiteral("\u1780\u17D2\u179F")}},
+            {"Tamil", {QStringLiteral("\u0B95\u0BCD\u0BB7")}},
+            {"Sinhala", {QStringLiteral("\u0DC1\u0DCA\u200D\u0DBB\u0DD3")}},
+            {"Kawi", {QStringLiteral("\U00011F12\U00011F34"), QStringLiteral("\U00011F12\U00011F41")}},
+        };
+        for (const auto& word : words) {
+            for (const QString& emoji : {wave, flag, keycap, family}) {
+                QTest::addRow("%s, space, emoji U+%x", word.script, emoji.toUcs4().front())
+                    << word.word.join(QString()) + u' ' + emoji << word.word + QStringList{QStringLiteral(" "), emoji};
+                QTest::addRow("emoji U+%x, space, %s", emoji.toUcs4().front(), word.script)
+                    << emoji + u' ' + word.word.join(QString()) << QStringList{emoji, QStringLiteral(" ")} + word.word;
+            }
+        }
+    }
+    void realWorldStops() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, characters);
+        QCOMPARE(quendle::tests::Clusters(text), characters);
+        QCOMPARE(GraphemeCount(text), characters.size());
+        QList<int> boundaries{0};
+        for (const QString& c : characters)
+            boundaries << boundaries.back() + int(c.size());
+        TEdit edit;
+        edit.setText(text);
+        edit.home(false);
+        QList<int> right{0};
+        while (edit.cursorPosition() < text.size() && right.size() <= text.size()) {
+            edit.cursorForward(false, 1);
+            right << edit.cursorPosition();
+        }
+        QCOMPARE(right, boundaries);
+        QList<int> left{int(text.size())};
+        while (edit.cursorPosition() > 0 && left.size() <= text.size()) {
+            edit.cursorBackward(false, 1);
+            left.prepend(edit.cursorPosition());
+        }
+        QCOMPARE(left, boundaries);
+        for (int i = 0; i < characters.size(); ++i) {
+            QCOMPARE(GraphemeSlice(text, TPiece{i, 1}), characters[i]);
+            edit.setText(text);
+            edit.setCursorPosition(boundaries[i]);
+            edit.del();
+            QCOMPARE(edit.text(), text.left(boundaries[i]) + text.mid(boundaries[i + 1]));
+        }
+    }
 };
 
 QTEST_MAIN(tst_BreakTest)

@@ -1,4 +1,4 @@
-// Characters as the user sees them, checked against Qt's boundary finder.
+// Characters as the user sees them, checked against the oracle's whole-text walk.
 #include <QtTest>
 
 #include "common/graphemes_oracle.h"
