@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +33,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -41,8 +41,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "Unit1.h"
+#include "common/graphemes_oracle.h"
 #include "controls/beep.h"
 #include "controls/spin_edit_p.h"
 #include "editor/widget/line_editor_p.h"
@@ -57,24 +59,15 @@ using quendle::ui::TTimerSpeedButtonTestAccess;
 
 namespace {
 
-// User-perceived characters as Qt's boundary finder gives them: the oracle
-// for how the window measures and cuts its text.
+// User-perceived characters as the tests' oracle gives them: how the window
+// measures and cuts its text.
 struct Graphemes {
-    std::int64_t Length(const QString& text) const {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        std::int64_t n = 0;
-        while (finder.toNextBoundary() >= 0)
-            ++n;
-        return n;
-    }
+    std::int64_t Length(const QString& text) const { return quendle::tests::ClusterCount(text); }
     QString Cut(const QString& text, std::int64_t offset, std::int64_t count) const {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype begin = 0;
-        for (std::int64_t i = 0; i < offset; ++i)
-            begin = finder.toNextBoundary();
-        qsizetype end = begin;
-        for (std::int64_t i = 0; i < count; ++i)
-            end = finder.toNextBoundary();
+        const std::vector<qsizetype> at = quendle::tests::ClusterBoundaries(text);
+        const auto last = std::int64_t(at.size()) - 1;
+        const qsizetype begin = at[std::size_t(std::clamp<std::int64_t>(offset, 0, last))];
+        const qsizetype end = at[std::size_t(std::clamp<std::int64_t>(offset + count, 0, last))];
         return text.mid(begin, end - begin);
     }
 };

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <limits>
@@ -16,6 +15,7 @@
 #include <malloc.h>
 #endif
 
+#include "common/graphemes_oracle.h"
 #include "controls/edit.h"
 #include "controls/spin_edit.h"
 #include "editor/widget/line_editor_p.h"
@@ -27,13 +27,7 @@ using quendle::ui::LineEditorTestAccess;
 
 namespace {
 
-qsizetype Graphemes(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++n;
-    return n;
-}
+qsizetype Graphemes(const QString& text) { return quendle::tests::ClusterCount(text); }
 
 struct Seen {
     QString text;
