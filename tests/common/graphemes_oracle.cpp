@@ -67,10 +67,11 @@ std::vector<qsizetype> IcuBoundaries(const QString& text) {
 }
 
 std::vector<qsizetype> Joined(const QString& text, const std::vector<qsizetype>& icu) {
+    static const icu::UnicodeSet last = Set(u"[\u0A4D\u0BCD\u0CCD\u1039\u17D2\u200D]");
     std::vector<qsizetype> at{0};
     for (std::size_t i = 1; i < icu.size(); ++i) {
         const qsizetype start = at.back();
-        if (i + 1 < icu.size() &&
+        if (i + 1 < icu.size() && last.contains(UChar32(text[icu[i] - 1].unicode())) &&
             Linked(text.mid(start, icu[i] - start), text.mid(icu[i], icu[i + 1] - icu[i])))
             continue;
         at.push_back(icu[i]);
