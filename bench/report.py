@@ -3,8 +3,8 @@ the keystroke plot and the closing "ratio NAME VALUE" lines.
 
     report.py FIGURES_DIR
 
-reads startup.txt, paste-form.txt, paste-edit-box.txt, bench.json and
-fonts.txt from FIGURES_DIR and writes table.md, ratios.txt, keystroke.dat and
+reads startup.txt, paste-form.txt, paste-edit-box.txt, recount.txt, bench.json
+and fonts.txt from FIGURES_DIR and writes table.md, ratios.txt, keystroke.dat and
 keystroke-notes.gp there, and readme-table.md, the shorter table the README
 shows.
 """
@@ -32,6 +32,8 @@ GOALS = {
     "edit_key_mixed_vs_ascii": ("the program's key on 1,000,000 mixed characters over its key on ASCII", 2),
     "edit_paste": ("Ctrl+V of 1,000,000 ASCII characters into the middle of 1,000,000, until painted", 0.10),
     "edit_paste_rss": ("memory added by pasting 1,000,000 characters, edit box alone", 0.15),
+    "recount_devanagari": ("the count after one key, 1,000,000 Devanagari characters, against a whole count "
+                           "by Qt's boundary finder", 0.001),
 }
 
 
@@ -76,6 +78,12 @@ for name, source in (("paste_rss", "paste-form.txt"), ("edit_paste_rss", "paste-
         paste[subject].append(float(kb))
     p, s = statistics.median(paste["program"]), statistics.median(paste["stock"])
     rows[name] = (p, s, "+" + kilobytes(p), "+" + kilobytes(s))
+
+for line in (figures / "recount.txt").read_text().splitlines():
+    fields = line.split()
+    if fields and fields[0] == "median":
+        p, s = float(fields[1]), float(fields[2])
+        rows["recount_devanagari"] = (p, s, seconds(p), seconds(s))
 
 bench = json.loads((figures / "bench.json").read_text())
 series = {}  # (name, characters) -> counters

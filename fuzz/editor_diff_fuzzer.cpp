@@ -20,13 +20,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextCharFormat>
-#include <QTextLayout>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "editor/widget/line_editor_p.h"
 #include "editor_input.h"
@@ -430,11 +433,20 @@ QStringList Scroll(Edit* e, bool preedit) {
     return seen;
 }
 
+// Whether the cursor may stop at `position`: between two characters of the
+// text as shown, as ICU's character break iterator tells them.
 bool OnCursorBoundary(const QString& text, int position) {
     if (position <= 0 || position >= text.size())
         return position == 0 || position == text.size();
-    QTextLayout layout(Displayed(text));
-    return layout.isValidCursorPosition(position);
+    const QString shown = Displayed(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaker(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        std::abort();
+    const icu::UnicodeString copy(reinterpret_cast<const UChar*>(shown.utf16()), int32_t(shown.size()));
+    breaker->setText(copy);
+    return breaker->isBoundary(position);
 }
 
 // A long text of mixed scripts, as the bytes say.

@@ -14,14 +14,18 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "editor/widget/line_editor_p.h"
 #include "editor_input.h"
@@ -92,19 +96,35 @@ public:
 
     bool HasSelection() const { return end > start; }
 
+    // Where the cursor stops: between the characters of the text as shown,
+    // as ICU's character break iterator finds them over the whole text. (The
+    // alphabet has none of the scripts whose linked consonants the editor
+    // keeps together beyond ICU.)
+    std::vector<int> Stops() const {
+        const QString shown = Displayed(text);
+        std::vector<int> stops;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> breaker(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            std::abort();
+        const icu::UnicodeString copy(reinterpret_cast<const UChar*>(shown.utf16()), int32_t(shown.size()));
+        breaker->setText(copy);
+        for (int32_t b = breaker->first(); b != icu::BreakIterator::DONE; b = breaker->next())
+            stops.push_back(b);
+        return stops;
+    }
     int NextBoundary(int p) const {
         if (p >= text.size())
             return p;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Displayed(text));
-        finder.setPosition(p);
-        return int(finder.toNextBoundary());
+        const std::vector<int> stops = Stops();
+        return *std::upper_bound(stops.begin(), stops.end(), p);
     }
     int PreviousBoundary(int p) const {
         if (p <= 0)
             return p;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Displayed(text));
-        finder.setPosition(p);
-        return int(finder.toPreviousBoundary());
+        const std::vector<int> stops = Stops();
+        return *(std::lower_bound(stops.begin(), stops.end(), p) - 1);
     }
     int NextWord(int p) const {
         const int n = int(text.size());

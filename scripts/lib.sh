@@ -7,13 +7,15 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Greek, Arabic and Hebrew (DejaVu), CJK (WenQuanYi Micro Hei), Thai (Loma)
 # and emoji with their ZWJ sequences, skin tones and flags (Noto Color Emoji).
 font_packages=(fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf fonts-noto-color-emoji)
-# What building the program needs, and what the test suite needs on top
-# (among them Qt's private platform headers for the tests' input method, and
-# weston with Qt's Wayland plugin for starting the program on Wayland).
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
+# What building the program needs (ICU for the characters' boundaries), and
+# what the test suite needs on top (among them Qt's private platform headers
+# for the tests' input method, weston with Qt's Wayland plugin for starting
+# the program on Wayland, and Unicode's own GraphemeBreakTest.txt from
+# unicode-data).
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev)
 test_packages=(openbox wmctrl xdotool libgtest-dev libbenchmark-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
   clang libclang-rt-dev desktop-file-utils appstream valgrind strace qt6-translations-l10n "${font_packages[@]}"
-  qt6-base-private-dev weston qt6-wayland)
+  qt6-base-private-dev weston qt6-wayland unicode-data)
 # What bench/run needs on top of building: Google Benchmark, an X server and
 # the X client library for the start-up figures, Python for the report,
 # gnuplot for the plot, and the tests' fonts, so that long mixed text is

@@ -1,12 +1,11 @@
 // The edit box's count of characters: quick for text below the combining
-// marks, Qt's boundary finder otherwise, and around a change only where the
-// text changed.
+// marks, the editor's character boundaries otherwise, and around a change
+// only where the text changed.
 #include "character_count.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "editor/core/graphemes.h"
 
@@ -24,81 +23,41 @@ std::int32_t Clamp(qsizetype n) {
     return static_cast<std::int32_t>(std::min<qsizetype>(n, std::numeric_limits<std::int32_t>::max()));
 }
 
-// The code unit where character `index` starts (or the text's end).
-qsizetype UnitOfCharacter(QStringView text, std::int32_t index, QTextBoundaryFinder* finder) {
-    if (!finder) {
-        if (!text.contains(u'\r'))
-            return std::min<qsizetype>(index, text.size());
-        qsizetype unit = 0;
-        for (std::int32_t i = 0; i < index && unit < text.size(); ++i)
-            unit += (text[unit] == u'\r' && unit + 1 < text.size() && text[unit + 1] == u'\n') ? 2 : 1;
-        return unit;
-    }
-    qsizetype unit = finder->position();
-    for (std::int32_t i = 0; i < index && unit >= 0 && unit < text.size(); ++i)
-        unit = finder->toNextBoundary();
-    return unit < 0 ? text.size() : unit;
+// The code unit where character `index` after `from` starts, in a text one
+// code unit per character but CR LF.
+qsizetype SimpleUnitOfCharacter(QStringView text, qsizetype from, std::int32_t index) {
+    if (!text.mid(from).contains(u'\r'))
+        return std::min<qsizetype>(from + index, text.size());
+    qsizetype unit = from;
+    for (std::int32_t i = 0; i < index && unit < text.size(); ++i)
+        unit += (text[unit] == u'\r' && unit + 1 < text.size() && text[unit + 1] == u'\n') ? 2 : 1;
+    return unit;
 }
 
 qsizetype Count(QStringView text) {
     if (IsSimple(text))
         return text.size() - text.count(u"\r\n");
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++count;
-    return count;
+    return CharacterCount(text);
 }
 
-// Where the recount around a change may start: the nearest place at or
-// before `from` where two plain characters meet, or the text's start.
-qsizetype PlainBoundaryBefore(QStringView text, qsizetype from) {
-    for (qsizetype p = std::min(from, text.size() - 1); p > 0; --p)
-        if (IsPlainBoundary(text[p - 1], text[p]))
-            return p;
-    return 0;
-}
-
-// Where it may end: the nearest such place after `from` with both
-// characters at or after `from`, or the text's end.
-qsizetype PlainBoundaryAfter(QStringView text, qsizetype from) {
-    for (qsizetype p = from + 1; p < text.size(); ++p)
-        if (IsPlainBoundary(text[p - 1], text[p]))
-            return p;
-    return text.size();
+// The boundaries of `text` from its start up to its end, which is one only
+// when `whole` (the text ends there).
+std::vector<qsizetype> Boundaries(QStringView text, bool whole) {
+    std::vector<qsizetype> at;
+    if (IsSimple(text)) {
+        at.reserve(std::size_t(text.size()));
+        for (qsizetype b = 1; b <= text.size(); ++b)
+            if (b == text.size() || text[b - 1] != u'\r' || text[b] != u'\n')
+                at.push_back(b);
+    } else {
+        at = CharacterBoundaries(text);
+    }
+    if (!whole && !at.empty())
+        at.pop_back();
+    return at;
 }
 
 } // namespace
-
-qsizetype TailoredCount(QStringView text) {
-    if (IsSimple(text))
-        return 0;
-    qsizetype count = 0;
-    for (qsizetype i = 0, units; i < text.size(); i += units) {
-        switch (QChar::script(CodePointAt(text, i, &units))) {
-        case QChar::Script_Devanagari:
-        case QChar::Script_Bengali:
-        case QChar::Script_Gurmukhi:
-        case QChar::Script_Gujarati:
-        case QChar::Script_Oriya:
-        case QChar::Script_Tamil:
-        case QChar::Script_Telugu:
-        case QChar::Script_Kannada:
-        case QChar::Script_Malayalam:
-        case QChar::Script_Sinhala:
-        case QChar::Script_Thai:
-        case QChar::Script_Lao:
-        case QChar::Script_Tibetan:
-        case QChar::Script_Myanmar:
-        case QChar::Script_Khmer:
-            ++count;
-            break;
-        default:
-            break;
-        }
-    }
-    return count;
-}
 
 std::int32_t GraphemeCount(QStringView text) {
     return Clamp(Count(text));
@@ -106,32 +65,57 @@ std::int32_t GraphemeCount(QStringView text) {
 
 qsizetype RecountAfterChange(QStringView after, qsizetype before, qsizetype position, QStringView removed,
                              qsizetype inserted) {
-    // The text before `position` and after the inserted units is the same as
-    // before the change. Boundaries up to a plain boundary in the first part
-    // and from one in the second part therefore stay where they were, and
-    // only the span between them is counted again, as it was and as it is.
+    // A boundary at a place is decided by the text before it and the code
+    // point that starts there. So a boundary that starts a code point lying
+    // wholly before `position` is one in both texts: the span is recounted
+    // from the last such boundary. Past the change, once a place is a
+    // boundary in both texts, the characters after it follow from the text
+    // after it, which is the same: the span ends at the first such place,
+    // looked for in a window past the change that widens until it holds one.
     const qsizetype end = position + inserted;
-    const qsizetype from = PlainBoundaryBefore(after, position - 1);
-    const qsizetype to = PlainBoundaryAfter(after, end);
-    QString old_span;
-    old_span.reserve((position - from) + removed.size() + (to - end));
-    old_span.append(after.mid(from, position - from));
-    old_span.append(removed);
-    old_span.append(after.mid(end, to - end));
-    return before - Count(old_span) + Count(after.mid(from, to - from));
+    const qsizetype from = position >= 2 ? PreviousCharacter(after, position - 1) : 0;
+    const qsizetype shift = removed.size() - inserted; // old place = new place + shift
+    for (qsizetype window = 64;; window *= 4) {
+        qsizetype limit = std::min(after.size(), end + window);
+        if (limit < after.size() && after[limit - 1].isHighSurrogate())
+            ++limit;
+        const bool whole = limit == after.size();
+        QString old_span;
+        old_span.reserve((position - from) + removed.size() + (limit - end));
+        old_span.append(after.mid(from, position - from));
+        old_span.append(removed);
+        old_span.append(after.mid(end, limit - end));
+        const QStringView new_span = after.mid(from, limit - from);
+        const std::vector<qsizetype> now = Boundaries(new_span, whole);
+        const std::vector<qsizetype> then = Boundaries(old_span, whole);
+        // Both lists rise; walk them together to the first common place
+        // past the change.
+        std::size_t i = 0, j = 0;
+        while (i < now.size() && j < then.size()) {
+            const qsizetype here = now[i], there = then[j] - shift;
+            if (here == there && here >= end - from)
+                return before - qsizetype(j + 1) + qsizetype(i + 1);
+            if (here <= there)
+                ++i;
+            else
+                ++j;
+        }
+        if (whole) // cannot happen: both spans end at the text's end
+            return before - qsizetype(then.size()) + qsizetype(now.size());
+    }
 }
 
 QString GraphemeSlice(QStringView text, TPiece piece) {
     if (piece.count <= 0 || piece.offset < 0)
         return {};
+    qsizetype begin, end;
     if (IsSimple(text)) {
-        const qsizetype begin = UnitOfCharacter(text, piece.offset, nullptr);
-        const qsizetype end = begin + UnitOfCharacter(text.mid(begin), piece.count, nullptr);
-        return text.mid(begin, end - begin).toString();
+        begin = SimpleUnitOfCharacter(text, 0, piece.offset);
+        end = SimpleUnitOfCharacter(text, begin, piece.count);
+    } else {
+        begin = AdvanceCharacters(text, 0, piece.offset);
+        end = AdvanceCharacters(text, begin, piece.count);
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype begin = UnitOfCharacter(text, piece.offset, &finder);
-    const qsizetype end = UnitOfCharacter(text, piece.count, &finder);
     return text.mid(begin, end - begin).toString();
 }
 

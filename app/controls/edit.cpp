@@ -18,14 +18,9 @@ TEdit::TEdit(QWidget* parent) : LineEditor(parent) {
 
 void TEdit::TextReplaced(qsizetype at, QStringView removed, qsizetype inserted) {
     const QString& after = text();
-    const qsizetype tailored =
-        tailored_ - TailoredCount(removed) + TailoredCount(QStringView(after).mid(at, inserted));
     // A recount around the change pays only when something around it stays.
     const bool whole = at == 0 && inserted == after.size();
-    characters_ = !whole && tailored_ == 0 && tailored == 0
-                      ? RecountAfterChange(after, characters_, at, removed, inserted)
-                      : GraphemeCount(after);
-    tailored_ = tailored;
+    characters_ = whole ? GraphemeCount(after) : RecountAfterChange(after, characters_, at, removed, inserted);
     length_ = std::int32_t(std::min<qsizetype>(characters_, std::numeric_limits<std::int32_t>::max()));
 }
 

@@ -34,10 +34,8 @@ protected:
 
 private:
     std::int32_t length_ = 0;
-    // The text's length in characters, and how many of its code points
-    // belong to scripts that the boundary finder treats by rules of its own.
+    // The text's length in characters.
     qsizetype characters_ = 0;
-    qsizetype tailored_ = 0;
 };
 
 } // namespace quendle::ui

@@ -13,10 +13,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
+#include "editor/core/graphemes.h"
 
 namespace quendle::ui {
 
@@ -59,12 +59,7 @@ constexpr int kWholeWidths = 100;
 
 // The nearest character boundary at or before `at`.
 qsizetype BoundaryAtOrBefore(QStringView text, qsizetype at) {
-    const qsizetype from = std::max<qsizetype>(0, at - 64);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.mid(from, std::min(text.size(), at + 64) - from));
-    finder.setPosition(at - from);
-    if (!finder.isAtBoundary())
-        finder.toPreviousBoundary();
-    return from + std::max<qsizetype>(0, finder.position());
+    return IsCharacterBoundary(text, at) ? at : PreviousCharacter(text, at);
 }
 
 } // namespace

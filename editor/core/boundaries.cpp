@@ -1,7 +1,5 @@
-// Word and code point boundaries of a text.
+// Word boundaries of a text, and the characters shown as spaces.
 #include "boundaries.h"
-
-#include <algorithm>
 
 namespace quendle::ui {
 
@@ -76,18 +74,6 @@ WordRange WordAt(QStringView text, int position) {
     while (word.end > position && text[word.end - 1].isSpace())
         --word.end;
     return word;
-}
-
-int NextCodePoint(QStringView text, int position) {
-    if (position >= text.size())
-        return position;
-    return std::min<int>(int(text.size()), position + (text[position].isHighSurrogate() ? 2 : 1));
-}
-
-int PreviousCodePoint(QStringView text, int position) {
-    if (position <= 0)
-        return position;
-    return std::max(0, position - (text[position - 1].isLowSurrogate() ? 2 : 1));
 }
 
 } // namespace quendle::ui

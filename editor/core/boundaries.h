@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the cursor stops in a text: at words, and at code points where no
-// laid-out stretch tells the characters.
+// Where a word move stops in a text, and which characters are drawn as
+// spaces. (Where characters begin and end: graphemes.h.)
 
 #include <QString>
 #include <QStringView>
@@ -29,10 +29,5 @@ struct WordRange {
     int end = 0;
 };
 WordRange WordAt(QStringView text, int position);
-
-// One code point on from `position`, or back from it: a surrogate pair is
-// stepped over whole.
-int NextCodePoint(QStringView text, int position);
-int PreviousCodePoint(QStringView text, int position);
 
 } // namespace quendle::ui

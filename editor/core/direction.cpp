@@ -254,8 +254,8 @@ qsizetype StrongBefore(QStringView text, bool right_to_left, qsizetype at, qsize
 }
 
 void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_run, qsizetype* from, qsizetype* to) {
-    // An edge lies where two plain characters meet, as the character count
-    // recounts from, so that no character and no sequence is split; not
+    // An edge lies on a boundary between the characters as shown, so that
+    // no character and no sequence is split, in any script; not
     // between two joined Arabic letters, whose shapes depend on each other;
     // and outside every run that reads against the text's direction: past
     // a strong character of the other direction (or, in a text read from
@@ -265,7 +265,7 @@ void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_ru
         if (at <= 0 || at >= text.size())
             return true;
         const QChar left = text[at - 1], right = text[at];
-        if (!IsPlainBoundary(left, right) ||
+        if (!(IsPlainBoundary(left, right) || IsCharacterBoundary(text, at, Controls::kAsShown)) ||
             (left.direction() == QChar::DirAL && right.direction() == QChar::DirAL))
             return false;
         return right_to_left ? !RunsLeftToRight(left) && !RunsLeftToRight(right)

@@ -32,8 +32,8 @@ private:
 qsizetype StrongBefore(QStringView text, bool right_to_left, qsizetype at, qsizetype lowest, bool* against);
 
 // Moves the edges of the stretch [from, to) of `text` outwards to where
-// cutting the text changes nothing about how the stretch looks: where two
-// plain characters meet, not between two joined Arabic letters, and outside
+// cutting the text changes nothing about how the stretch looks: on a
+// boundary between characters, not between two joined Arabic letters, and outside
 // every run that reads against the text's direction, by at most
 // `longest_run` code units on either side.
 void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_run, qsizetype* from, qsizetype* to);

@@ -8,26 +8,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "editor/core/boundaries.h"
+#include "editor/core/graphemes.h"
 #include "editor/layout/text_pieces.h"
 
 namespace quendle::ui {
-
-namespace {
-
-// Gives `layout` a stretch of text as the host shows it: its font and
-// direction, trailing spaces laid out.
-void SetUp(QTextLayout* layout, const QString& shown, const LineLayoutHost& host) {
-    layout->setText(shown);
-    layout->setFont(host.LayoutFont());
-    QTextOption option = layout->textOption();
-    option.setTextDirection(host.TextDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout->setTextOption(option);
-}
-
-} // namespace
 
 LineLayout::LineLayout(const TextModel& model, const LineLayoutHost& host) : model_(model), host_(host) {}
 
@@ -139,7 +126,6 @@ void LineLayout::TextChangedAt(qsizetype at, qsizetype removed, qsizetype insert
     from_ = std::clamp<qsizetype>(from_, 0, model_.size());
     edited_from_ = edited_from_ < 0 ? at : std::min(edited_from_, at);
     dirty_ = true;
-    query_laid_out_ = false;
     last_cursor_ = std::clamp<qsizetype>(last_cursor_, 0, model_.size());
 }
 
@@ -186,7 +172,21 @@ int LineLayout::PositionAtX(int x, bool on_character) const {
     const QPoint origin = Origin();
     const int at = line_.XToCursor(x - origin.x(), on_character ? QTextLine::CursorOnCharacter
                                                                 : QTextLine::CursorBetweenCharacters);
-    return int(std::clamp<qsizetype>(from_ + at, 0, model_.size()));
+    const QString& text = model_.text();
+    const qsizetype position = std::clamp<qsizetype>(from_ + at, 0, model_.size());
+    if (IsCharacterBoundary(text, position, Controls::kAsShown))
+        return int(position);
+    // Qt's layout may offer a place inside one of our characters (inside an
+    // emoji after an Indic word, even inside a surrogate pair): the click
+    // goes to the nearer of the character's edges, or on a character to its
+    // start. Both edges lie in the stretch, whose edges are boundaries.
+    const qsizetype before = PreviousCharacter(text, position, Controls::kAsShown);
+    const qsizetype after = NextCharacter(text, position, Controls::kAsShown);
+    if (on_character || !preedit_.text.isEmpty() || before < from_ || after > from_ + text_.size())
+        return int(before);
+    const qreal to_before = std::abs(line_.CursorToX(int(before - from_)) - (x - origin.x()));
+    const qreal to_after = std::abs(line_.CursorToX(int(after - from_)) - (x - origin.x()));
+    return int(to_after < to_before ? after : before);
 }
 
 qsizetype LineLayout::ShownPositionAtX(int x) const {
@@ -217,54 +217,12 @@ QRect LineLayout::CharacterRect(int offset) const {
         .toAlignedRect();
 }
 
-const QTextLayout& LineLayout::LayoutAround(qsizetype position, Stretch* held) const {
-    // Clusters are asked about in the text alone, never in the shown
-    // stretch: it may be made of pieces, hold a pre-edit at the cursor
-    // (past which its positions are the pre-edit's, its clusters joining
-    // the pre-edit with the text), or be laid out around another place, and
-    // laying out the shown one around the place asked about would change
-    // what shows once the cursor is drawn again. A text short enough is
-    // asked about whole.
-    if (!query_laid_out_ || position < query_.from || position > query_.to) {
-        const QString& text = model_.text();
-        query_ = text.size() <= kWholeLayoutUnits
-                     ? Stretch{0, text.size()}
-                     : FirstStretch(text, host_.TextDirection() == Qt::RightToLeft, position, Stretch{}, kStretchMargin);
-        SetUp(&query_layout_, Displayed(QStringView(text).mid(query_.from, query_.to - query_.from)), host_);
-        query_laid_out_ = true;
-    }
-    *held = query_;
-    return query_layout_;
-}
-
 int LineLayout::NextCursorPosition(int position) const {
-    const QString& text = model_.text();
-    if (position >= text.size())
-        return position;
-    // The stretch must hold the character after the position, not only the
-    // position: at its end the next character's cluster would be unknown.
-    Stretch held;
-    const QTextLayout& layout = LayoutAround(position + 1, &held);
-    if (position >= held.from && position < held.to) {
-        const qsizetype next = held.from + layout.nextCursorPosition(int(position - held.from));
-        // The stretch's edges never split a character, so its end is one.
-        if (next <= held.to)
-            return int(next);
-    }
-    return NextCodePoint(text, position);
+    return int(NextCharacter(model_.text(), position, Controls::kAsShown));
 }
 
 int LineLayout::PreviousCursorPosition(int position) const {
-    if (position <= 0)
-        return position;
-    Stretch held;
-    const QTextLayout& layout = LayoutAround(position - 1, &held);
-    if (position > held.from && position <= held.to) {
-        const qsizetype previous = held.from + layout.previousCursorPosition(int(position - held.from));
-        if (previous >= held.from)
-            return int(previous);
-    }
-    return PreviousCodePoint(model_.text(), position);
+    return int(PreviousCharacter(model_.text(), position, Controls::kAsShown));
 }
 
 void LineLayout::Draw(QPainter* painter, const QPalette& palette, const QRect& clip, int cursor_width) const {

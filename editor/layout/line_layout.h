@@ -58,10 +58,7 @@ public:
     // The text changed: `removed` code units at `at` became `inserted`.
     void TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted);
     // Something the layout depends on changed (the font, the pre-edit).
-    void Invalidate() {
-        dirty_ = true;
-        query_laid_out_ = false;
-    }
+    void Invalidate() { dirty_ = true; }
     // A new text starts with the narrowest margin again.
     void ResetMargin() { margin_ = kStretchMargin; }
 
@@ -115,12 +112,6 @@ private:
     // question asks about.
     void Relayout(qsizetype cursor) const;
     void EnsureLaidOut() const;
-    // A layout that holds `position`, for a question about the clusters
-    // there, and in `*held` the stretch it holds: the shown stretch when it
-    // is laid out, holds the position and shows no pre-edit, else one laid
-    // out for questions alone, so that asking never moves or scrolls what
-    // is shown.
-    const QTextLayout& LayoutAround(qsizetype position, Stretch* held) const;
     // How high the line must be for `measured`: the font's height, or the
     // height of its tallest glyphs.
     int LineHeightFor(const QString& measured) const;
@@ -152,12 +143,6 @@ private:
     // The first place the text changed since it was last laid out; -1 when
     // it has not.
     mutable qsizetype edited_from_ = -1;
-
-    // The stretch laid out for questions about places the shown one does
-    // not hold; never drawn, and without the pre-edit.
-    mutable QTextLayout query_layout_;
-    mutable Stretch query_;
-    mutable bool query_laid_out_ = false;
 };
 
 } // namespace quendle::ui

@@ -46,6 +46,10 @@ QStringList Alphabet(const QString& name) {
                 u"\u202E"_s, u"\xD800"_s, u" "_s};
     if (name == u"hangul")
         return {u"\u1100"_s, u"\u1161"_s, u"\u11a8"_s, u"\uac00"_s, u"k"_s};
+    if (name == u"indic") // Devanagari, Thai, Khmer, Tamil and Sinhala letters, links and marks, with emoji
+        return {u"\u0915"_s, u"\u094d"_s, u"\u0937"_s, u"\u093f"_s, u"\u0e19"_s, u"\u0e49"_s, u"\u0e33"_s,
+                u"\u1780"_s, u"\u17d2"_s, u"\u0b95"_s, u"\u0bcd"_s, u"\u0d9a"_s, u"\u0dca"_s, u"\u200d"_s,
+                u"\U0001F44B"_s, u"\U0001F3FD"_s, u" "_s, u"\r"_s};
     return {};
 }
 
@@ -363,15 +367,17 @@ private Q_SLOTS:
         QCOMPARE(marked(redone), steps);
     }
 
-    // The stretch's edges, made safe, never split a character as the
-    // boundary finder tells them, whichever way the text reads.
-    void safeEdgesNeverSplitACharacter_data() { AddAlphabetRows({"ascii", "combining", "emoji", "bidi", "hangul"}); }
+    // The stretch's edges, made safe, never split a character of the text
+    // as it is shown (CR LF drawn as two spaces), whichever way it reads.
+    void safeEdgesNeverSplitACharacter_data() {
+        AddAlphabetRows({"ascii", "combining", "emoji", "bidi", "hangul", "indic"});
+    }
     void safeEdgesNeverSplitACharacter() {
         QFETCH(QString, alphabet);
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         const QString text = RandomText(random, Alphabet(alphabet), 120);
-        const std::vector<qsizetype> boundaries = quendle::tests::ClusterBoundaries(text);
+        const std::vector<qsizetype> boundaries = quendle::tests::ShownClusterBoundaries(text);
         auto is_boundary = [&](qsizetype at) {
             return std::binary_search(boundaries.begin(), boundaries.end(), at);
         };
@@ -472,7 +478,7 @@ private Q_SLOTS:
     }
 
     // The count after a change, worked out around it, is the whole text's.
-    void recountAgreesWithAWholeCount_data() { AddAlphabetRows({"ascii", "combining", "emoji", "hangul"}); }
+    void recountAgreesWithAWholeCount_data() { AddAlphabetRows({"ascii", "combining", "emoji", "hangul", "indic"}); }
     void recountAgreesWithAWholeCount() {
         QFETCH(QString, alphabet);
         QFETCH(quint32, seed);

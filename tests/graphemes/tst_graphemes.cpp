@@ -1,4 +1,4 @@
-// Characters as the user sees them, checked against Qt's boundary finder.
+// Characters as the user sees them, checked against the oracle's whole-text walk.
 #include <QtTest>
 
 #include "common/graphemes_oracle.h"
@@ -13,8 +13,8 @@ class tst_Graphemes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The quick count for text below U+0300 must agree with the boundary
-    // finder for every pair of such characters, in both orders.
+    // The quick count for text below U+0300 must agree with the oracle for
+    // every pair of such characters, in both orders.
     void quickCountAgreesBelowCombiningMarks() {
         for (char16_t a = 0; a < 0x300; ++a) {
             QString text;

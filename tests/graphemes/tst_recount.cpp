@@ -1,5 +1,6 @@
-// The edit box counts the characters of a change only around the change; the
-// count must stay exactly what Qt's boundary finder gives for the whole text.
+// The edit box counts the characters of a change only around the change, in
+// every script; the count must stay exactly what the oracle gives for the
+// whole text.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -26,15 +27,14 @@ using quendle::tests::Random;
 
 namespace {
 
-// The reference: the count over the whole text, as the boundary finder
-// gives it.
+// The reference: the count over the whole text, as the oracle gives it.
 qsizetype FullCount(QStringView text) {
     return quendle::tests::ClusterCount(text);
 }
 
 // Pieces that exercise every rule that joins code points into one
 // character, and plain letters of several scripts between them.
-const QStringList& Pieces() {
+const QStringList& CommonPieces() {
     static const QStringList pieces = {
         QStringLiteral("a"),          QStringLiteral("Z"),          QStringLiteral(" "),
         QStringLiteral("\u00e9"),     QStringLiteral("\u0301"),     QStringLiteral("\u0308\u0327"),
@@ -44,23 +44,26 @@ const QStringList& Pieces() {
         QStringLiteral("\U0001F1EA"), QStringLiteral("\U0001F44D"), QStringLiteral("\U0001F3FD"),
         QStringLiteral("\U0001F469"), QStringLiteral("\u2764"),     QStringLiteral("\ufe0f"),
         QStringLiteral("\u1100"),     QStringLiteral("\u1161"),     QStringLiteral("\u11a8"),
-        QStringLiteral("\uac00"),     QStringLiteral("\u0600"),     QStringLiteral("\u0915\u094d"),
-        QStringLiteral("\u093e"),     QStringLiteral("\u0e33"),     QStringLiteral("\u00a9"),
+        QStringLiteral("\uac00"),     QStringLiteral("\u0600"),     QStringLiteral("\u00a9"),
         QStringLiteral("\u0627"),     QStringLiteral("\u05d0"),     QStringLiteral("\u03b1"),
     };
     return pieces;
 }
 
-// The same without the scripts that the boundary finder treats by rules of
-// their own, where a change can only be counted over the whole text.
-const QStringList& UntailoredPieces() {
-    static const QStringList pieces = [] {
-        QStringList p;
-        for (const QString& piece : Pieces())
-            if (quendle::ui::TailoredCount(piece) == 0)
-                p << piece;
-        return p;
-    }();
+// The same with the scripts whose letters join across viramas, stacked
+// consonants and vowels written before the consonant: Devanagari, Thai,
+// Myanmar, Khmer, Tamil, Sinhala and Kawi, with their links.
+const QStringList& Pieces() {
+    static const QStringList pieces = CommonPieces() + QStringList{
+        QStringLiteral("\u0915\u094d"), QStringLiteral("\u0937"),       QStringLiteral("\u093e"),
+        QStringLiteral("\u094d"),       QStringLiteral("\u0e19"),       QStringLiteral("\u0e49"),
+        QStringLiteral("\u0e33"),       QStringLiteral("\u0e40"),       QStringLiteral("\u1000"),
+        QStringLiteral("\u103b"),       QStringLiteral("\u1039"),       QStringLiteral("\u1780"),
+        QStringLiteral("\u17d2"),       QStringLiteral("\u179f"),       QStringLiteral("\u0b95"),
+        QStringLiteral("\u0bcd"),       QStringLiteral("\u0bb7"),       QStringLiteral("\u0d9a"),
+        QStringLiteral("\u0dca"),       QStringLiteral("\u0dc2"),       QStringLiteral("\U00011F04"),
+        QStringLiteral("\U00011F41"),   QStringLiteral("\u0a15\u0a3c"), QStringLiteral("\u0a4d"),
+    };
     return pieces;
 }
 
@@ -158,14 +161,13 @@ private Q_SLOTS:
 
     // Many random changes, one after the other, on a mixed text.
     void randomChanges() {
-        QCOMPARE(UntailoredPieces().size(), Pieces().size() - 3);
         Random random(20240607);
-        QString text = MixedPiece(random, 400, UntailoredPieces());
+        QString text = MixedPiece(random, 400);
         qsizetype count = FullCount(text);
         for (int i = 0; i < 4000; ++i) {
             const int position = random.Below(int(text.size()) + 1);
             const int removed = random.Below(std::min<int>(int(text.size()) - position, 8) + 1);
-            const QString inserted = MixedPiece(random, random.Below(6), UntailoredPieces());
+            const QString inserted = MixedPiece(random, random.Below(6));
             const QString old = text;
             text.replace(position, removed, inserted);
             count = RecountAfterChange(text, count, position, QStringView(old).mid(position, removed), inserted.size());
@@ -176,17 +178,16 @@ private Q_SLOTS:
     }
 
     // The edit box itself, driven with the keys and the calls that change a
-    // line edit's text: its length must be the whole text's after each one.
-    // Without Thai or Indic letters most edits are counted around the change;
-    // with them, over the whole text.
+    // line edit's text: its length must be the whole text's after each one,
+    // counted around each change in every script.
     void editBoxCountsEveryEdit_data() {
-        QTest::addColumn<bool>("tailored");
+        QTest::addColumn<bool>("joining");
         QTest::newRow("common scripts") << false;
-        QTest::newRow("with Thai and Devanagari") << true;
+        QTest::newRow("with Indic, Thai, Myanmar and Khmer") << true;
     }
     void editBoxCountsEveryEdit() {
-        QFETCH(bool, tailored);
-        const QStringList& pieces = tailored ? Pieces() : UntailoredPieces();
+        QFETCH(bool, joining);
+        const QStringList& pieces = joining ? Pieces() : CommonPieces();
         TEdit edit;
         edit.resize(200, 24);
         edit.show();
@@ -296,21 +297,22 @@ private Q_SLOTS:
     void longTextInTheMiddle() {
         TEdit edit;
         Random random(99);
-        edit.setText(MixedPiece(random, 3000, UntailoredPieces()));
+        edit.setText(MixedPiece(random, 3000));
         edit.setCursorPosition(int(edit.text().size() / 2));
         for (int i = 0; i < 300; ++i) {
             if (random.Below(3) == 0)
                 QTest::keyClick(&edit, Qt::Key_Backspace);
             else
-                edit.insert(MixedPiece(random, 1, UntailoredPieces()));
+                edit.insert(MixedPiece(random, 1));
             QCOMPARE(edit.Length(), FullCount(edit.text()));
         }
     }
 
-    // A Thai or Devanagari letter, however far away, makes the boundary
-    // finder split what it otherwise keeps together (CR LF, a digit and its
-    // accent): typing next to such a pair must count as the finder does,
-    // whether the letter comes before or after, or is typed or deleted.
+    // A Thai or Devanagari letter far away changes nothing about how CR LF
+    // or a digit and its accent join (Qt's boundary finder split them when
+    // the text had one): typing next to such a pair must count as the whole
+    // text does, whether the letter comes before or after, or is typed or
+    // deleted.
     void scriptsWithRulesOfTheirOwn_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("cursor");

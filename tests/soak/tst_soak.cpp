@@ -7,7 +7,7 @@
 // left, "Go" was pressed. Which of those happened is read off the widgets only
 // where the harness cannot know it in advance (the new text after an edit, a
 // move of the focus); every expected limit, value, flag and caption comes from
-// the model, and the model measures text with Qt's boundary finder.
+// the model, and the model measures text with the tests' ICU oracle.
 //
 // Usage: tst_soak [--events N] [--seed S] [--memory-every N] [--measure-from N]
 //        (or SOAK_EVENTS, SOAK_SEED)
@@ -33,6 +33,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -64,8 +65,10 @@ struct Graphemes {
     std::int64_t Length(const QString& text) const { return quendle::tests::ClusterCount(text); }
     QString Cut(const QString& text, std::int64_t offset, std::int64_t count) const {
         const std::vector<qsizetype> at = quendle::tests::ClusterBoundaries(text);
-        const qsizetype begin = at[std::size_t(offset)];
-        return text.mid(begin, at[std::size_t(offset + count)] - begin);
+        const auto last = std::int64_t(at.size()) - 1;
+        const qsizetype begin = at[std::size_t(std::clamp<std::int64_t>(offset, 0, last))];
+        const qsizetype end = at[std::size_t(std::clamp<std::int64_t>(offset + count, 0, last))];
+        return text.mid(begin, end - begin);
     }
 };
 
@@ -1066,7 +1069,7 @@ void Soak::CompareWithModel() {
         failures_
             << QStringLiteral("edt1 shows %1, the model %2").arg(Shown(form_->edt1->text()), Shown(model_.text()));
     if (form_->edt1->Length() != model_.length())
-        failures_ << QStringLiteral("edt1 is %1 characters long, the boundary finder counts %2 in %3")
+        failures_ << QStringLiteral("edt1 is %1 characters long, the oracle counts %2 in %3")
                          .arg(form_->edt1->Length())
                          .arg(model_.length())
                          .arg(Shown(model_.text()));

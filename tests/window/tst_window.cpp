@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/graphemes_oracle.h"
 #include "common/window.h"
 #include "controls/beep_p.h"
 #include "controls/spin_edit_p.h"
@@ -600,6 +601,39 @@ private Q_SLOTS:
                                                   << "9" << QStringLiteral("\u00e9s");
         QTest::newRow("CJK") << QStringLiteral("\u65e5\u672c\u8a9e") << 3 << "2"
                              << "2" << QStringLiteral("\u672c\u8a9e");
+        // An emoji, a flag or a keycap next to an Indic or Thai word and a
+        // space is one character, and so is each conjunct of the word.
+        const QString wave = QStringLiteral("\U0001F44B\U0001F3FD");
+        QTest::newRow("Devanagari, emoji with skin tone")
+            << QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 ") + wave << 5 << "4"
+            << "2" << QStringLiteral(" ") + wave;
+        QTest::newRow("Devanagari conjunct") << QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 ") + wave << 5
+                                             << "3"
+                                             << "1" << QStringLiteral("\u0938\u094d\u0924\u0947");
+        QTest::newRow("Thai, emoji with skin tone") << QStringLiteral("\u0e19\u0e49\u0e33 ") + wave << 3 << "3"
+                                                    << "1" << wave;
+        QTest::newRow("Devanagari, ZWJ family")
+            << QStringLiteral("\u0915 \U0001F469\u200D\U0001F467") << 3 << "3"
+            << "1" << QStringLiteral("\U0001F469\u200D\U0001F467");
+        QTest::newRow("Devanagari, flag") << QStringLiteral("\u0915 \U0001F1EE\U0001F1F3") << 3 << "3"
+                                          << "1" << QStringLiteral("\U0001F1EE\U0001F1F3");
+        QTest::newRow("Devanagari, keycap") << QStringLiteral("\u0915 1\uFE0F\u20E3") << 3 << "3"
+                                            << "1" << QStringLiteral("1\uFE0F\u20E3");
+        QTest::newRow("emoji before Devanagari") << wave + QStringLiteral(" \u0915") << 3 << "1"
+                                                 << "1" << wave;
+        QTest::newRow("Myanmar consonant and medial") << QStringLiteral("\u1000\u103B \U0001F1EE\U0001F1F3") << 3
+                                                      << "1"
+                                                      << "1" << QStringLiteral("\u1000\u103B");
+        QTest::newRow("Khmer consonant, coeng, consonant")
+            << QStringLiteral("\u1780\u17D2\u179F ") + wave << 3 << "1"
+            << "1" << QStringLiteral("\u1780\u17D2\u179F");
+        QTest::newRow("Tamil kssa") << QStringLiteral("\u0B95\u0BCD\u0BB7 1\uFE0F\u20E3") << 3 << "1"
+                                    << "1" << QStringLiteral("\u0B95\u0BCD\u0BB7");
+        QTest::newRow("Sinhala with ZWJ") << QStringLiteral("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 ") + wave << 3 << "1"
+                                          << "1" << QStringLiteral("\u0DC1\u0DCA\u200D\u0DBB\u0DD3");
+        QTest::newRow("Kawi letter and sign") << QStringLiteral("\U00011F12\U00011F34 \U00011F12\U00011F41") << 3
+                                              << "3"
+                                              << "1" << QStringLiteral("\U00011F12\U00011F41");
     }
     void charactersAreWhatTheUserSees() {
         QFETCH(QString, text);
@@ -618,6 +652,49 @@ private Q_SLOTS:
         QTest::keyClicks(form->spe2, count);
         QTest::mouseClick(form->btnGo, Qt::LeftButton);
         QCOMPARE(form->pnlres->Caption(), result);
+    }
+
+    // Typing next to an emoji that follows a Thai or Devanagari word keeps
+    // it whole: the cursor stops only around it, and a Backspace or Delete
+    // there leaves no half of it behind.
+    void editingNextToAnEmoji_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("keys"); // Qt::Key values after End
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+
+        const QString wave = QStringLiteral("\U0001F44B\U0001F3FD");
+        const QString thai = QStringLiteral("\u0e19\u0e49\u0e33 ");
+        QTest::newRow("Thai, End, Left, x") << thai + wave << QList<int>{Qt::Key_Left} << "x" << thai + "x" + wave;
+        QTest::newRow("Devanagari, End, Left, Left, x")
+            << QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 ") + wave << QList<int>{Qt::Key_Left, Qt::Key_Left}
+            << "x" << QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947x ") + wave;
+        QTest::newRow("Thai, End, Left, Delete") << thai + wave << QList<int>{Qt::Key_Left, Qt::Key_Delete} << ""
+                                                 << thai;
+        QTest::newRow("Thai, End, Backspace") << thai + wave << QList<int>{Qt::Key_Backspace} << ""
+                                              << thai + QStringLiteral("\U0001F44B");
+        QTest::newRow("flag, End, Left, x") << QStringLiteral("\u0915 \U0001F1EE\U0001F1F3") << QList<int>{Qt::Key_Left}
+                                            << "x" << QStringLiteral("\u0915 x\U0001F1EE\U0001F1F3");
+    }
+    void editingNextToAnEmoji() {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        form->edt1->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(form->edt1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->edt1->text(), text);
+        QTest::keyClick(form->edt1, Qt::Key_End);
+        for (const int key : keys)
+            QTest::keyClick(form->edt1, Qt::Key(key));
+        if (!typed.isEmpty())
+            QTest::keyClicks(form->edt1, typed);
+        QCOMPARE(form->edt1->text(), expected);
+        QCOMPARE(form->edt1->Length(), int(quendle::tests::ClusterCount(expected)));
+        QTest::keyClick(form->edt1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->edt1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     }
 
     void aPasteIsNeverCut() {
