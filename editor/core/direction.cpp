@@ -304,6 +304,13 @@ void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_ru
         *from = DictionarySafeEdge(text, *from, false);
     if (!DictionarySafe(text, *to, false, kDictionaryReach))
         *to = DictionarySafeEdge(text, *to, true);
+    // The dictionary's edges are word boundaries as Qt's finder sees them,
+    // or the reach's end: neither need be a boundary between characters as
+    // shown, so each goes out to the next one.
+    if (!IsCharacterBoundary(text, *from, Controls::kAsShown))
+        *from = PreviousCharacter(text, *from, Controls::kAsShown);
+    if (!IsCharacterBoundary(text, *to, Controls::kAsShown))
+        *to = NextCharacter(text, *to, Controls::kAsShown);
     KeepPairsWhole(text, from, to);
 }
 
