@@ -60,7 +60,7 @@ echo "== install"
 dpkg -i "$deb"
 [ "$keep" = yes ] || trap 'echo "== remove"; dpkg --purge quendle' EXIT
 desktop-file-validate /usr/share/applications/org.quendle.Quendle.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.quendle.Quendle.metainfo.xml
+bash "$top/data/check-metainfo.sh" appstreamcli validate /usr/share/metainfo/org.quendle.Quendle.metainfo.xml
 
 echo "== start the installed program"
 # The window must appear on the display within ten seconds and the program
