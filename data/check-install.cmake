@@ -1,9 +1,11 @@
 # Installs the build into a scratch prefix and checks that the desktop
 # integration holds together there: every file where the desktop looks for
 # it, the launcher naming the installed program and icon, and AppStream
-# accepting the installed tree as a whole.
+# accepting the installed tree as a whole (strictly, but for what
+# check-metainfo.sh accepts on purpose).
 # Run with -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DSIZES=... -DBINDIR=...
-# -DDATADIR=... -DDOCDIR=... -DMANDIR=... [-DPROGRAM=name] [-DAPPSTREAMCLI=path]
+# -DDATADIR=... -DDOCDIR=... -DMANDIR=... [-DPROGRAM=name]
+# [-DAPPSTREAMCLI=path -DCHECK_METAINFO=path-of-check-metainfo.sh]
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -51,7 +53,7 @@ if(EXISTS "${desktop}")
 endif()
 
 if(APPSTREAMCLI)
-  execute_process(COMMAND "${APPSTREAMCLI}" validate-tree --no-net --strict "${PREFIX}"
+  execute_process(COMMAND bash "${CHECK_METAINFO}" "${APPSTREAMCLI}" validate-tree "${PREFIX}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(SEND_ERROR "appstreamcli validate-tree rejects the installed tree:\n${output}")

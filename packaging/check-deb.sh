@@ -22,9 +22,11 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "error: run this as root: it installs the package with dpkg" >&2
   exit 1
 fi
-# dpkg-dev for dpkg-shlibdeps and dpkg-buildflags; xvfb, xauth and x11-utils
-# for the start on a virtual display.
-ensure_packages "${build_packages[@]}" dpkg-dev lintian xvfb xauth x11-utils desktop-file-utils appstream
+# The test suite's packages, since the build configures the tests and the
+# data checks run from it (a fresh system without GoogleTest stops at the
+# configure step); dpkg-dev for dpkg-shlibdeps and dpkg-buildflags; xvfb,
+# xauth and x11-utils for the start on a virtual display.
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" dpkg-dev lintian xvfb xauth x11-utils desktop-file-utils appstream
 export LC_ALL=C.UTF-8
 
 echo "== build in $dir"
@@ -60,7 +62,7 @@ echo "== install"
 dpkg -i "$deb"
 [ "$keep" = yes ] || trap 'echo "== remove"; dpkg --purge quendle' EXIT
 desktop-file-validate /usr/share/applications/org.quendle.Quendle.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.quendle.Quendle.metainfo.xml
+bash "$top/data/check-metainfo.sh" appstreamcli validate /usr/share/metainfo/org.quendle.Quendle.metainfo.xml
 
 echo "== start the installed program"
 # The window must appear on the display within ten seconds and the program

@@ -37,15 +37,17 @@ if [ ! -S "$work/wl-quendle" ]; then
 fi
 
 # The client's side of the protocol shows the window made: a toplevel
-# surface given the program's title.
+# surface given the program's title. libwayland's log names an object
+# interface@id up to 1.22 (Debian 12) and interface#id from 1.23 (Debian 13).
+made='xdg_toplevel[@#][0-9]*\.set_title("Quendle")'
 WAYLAND_DISPLAY=wl-quendle QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" >"$work/out" 2>&1 &
 app=$!
 for _ in $(seq 100); do
-  grep -q 'xdg_toplevel@[0-9]*\.set_title("Quendle")' "$work/out" && break
+  grep -q "$made" "$work/out" && break
   kill -0 "$app" 2>/dev/null || break
   sleep 0.1
 done
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Quendle")' "$work/out" || fail "the window was not made"
+grep -q "$made" "$work/out" || fail "the window was not made"
 # Painting and the input method's first queries come after the window is
 # made; give them time, then the program must still be there.
 sleep 3
