@@ -15,6 +15,11 @@ QString AsciiText(int characters);
 // spaces.
 QString MixedText(int characters);
 
+// Thai words, with a space after every few of them or with none: Thai is
+// written without spaces between words, and the dictionary that finds them
+// looks along the whole run of the script.
+QString ThaiText(int units, bool spaces);
+
 // A position near the middle of `text` where a character starts (before a
 // space), for typing into the middle of a long text.
 qsizetype MiddleOf(const QString& text);
