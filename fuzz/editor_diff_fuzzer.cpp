@@ -387,9 +387,15 @@ void Apply(Edit* e, const Action& a, bool* pressed) {
         break;
     case Action::DoubleClick:
         // As widgets receive one: the second press arrives as the double
-        // click.
+        // click. The first click is painted before it, as a user's always
+        // is: the stock line edit scrolls only when it paints and maps a
+        // press by its last scroll, so that a first click bringing the
+        // cursor into view at the box's edge (a press at x 0 in a scrolled
+        // box) has the second land by the scroll the user then sees, as in
+        // ours.
         SendMouse(e, QEvent::MouseButtonPress, a.a, Qt::LeftButton, Qt::LeftButton);
         SendMouse(e, QEvent::MouseButtonRelease, a.a, Qt::LeftButton, Qt::NoButton);
+        e->repaint();
         SendMouse(e, QEvent::MouseButtonDblClick, a.a, Qt::LeftButton, Qt::LeftButton);
         SendMouse(e, QEvent::MouseButtonRelease, a.a, Qt::LeftButton, Qt::NoButton);
         *pressed = false;

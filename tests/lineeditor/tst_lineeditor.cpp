@@ -929,6 +929,34 @@ void tst_LineEditor::mouse_data() {
         });
         Row("dragging up and down", sample) << sample.text << events;
     }
+
+    // A double click at the left edge of a box scrolled to its end: the
+    // first click puts the cursor before the ".", just out of view, and
+    // brings it in, so that the second press falls between the two spaces
+    // of the text as the user then sees it, and "abxZ17 " is selected. The
+    // stock line edit scrolls when it paints, and the step checks that the
+    // first click did scroll it there.
+    QTestEventList events;
+    AddCall(events, [](QWidget* w) { w->setFixedWidth(40); });
+    AddTyping(events, QStringLiteral("abxZ17  .-,'\u0301\u0308e\u0301\u0338\u4F60"));
+    AddClick(events, 0);
+    Add(events, [](QWidget* w) {
+        const int cursor = OnEither(w, [](auto* edit) { return edit->cursorPosition(); });
+        const int at_edge = OnEither(w, [w](auto* edit) { return edit->cursorPositionAt(QPoint(0, w->height() / 2)); });
+        if (qobject_cast<QLineEdit*>(w) && (cursor != 8 || at_edge != 7))
+            QTest::qFail(qPrintable(QStringLiteral("the first click was to put the cursor at 8 and scroll 7 to the "
+                                                   "box's edge; it put it at %1, with %2 at the edge")
+                                        .arg(cursor)
+                                        .arg(at_edge)),
+                         __FILE__, __LINE__);
+        return QStringLiteral("cursor %1, %2 at the left edge").arg(cursor).arg(at_edge);
+    });
+    Add(events, [](QWidget* w) {
+        SendMouse(w, QEvent::MouseButtonDblClick, 0, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseButtonRelease, 0, Qt::LeftButton, Qt::NoButton);
+        return QString();
+    });
+    QTest::newRow("double click at the left edge of a scrolled box") << QString() << events;
 }
 
 void tst_LineEditor::mouse() { PlayRow(); }
