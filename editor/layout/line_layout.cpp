@@ -57,22 +57,27 @@ int LineLayout::LineHeightFor(const QString& measured) const {
     // and as low as all of them, or when all of them fit in the font's
     // height, it is known without measuring it; otherwise (a mark stacked
     // high in one piece, a low glyph in the next) the whole is measured.
+    // Where the line was put together from pieces, they are the ones the
+    // line holds, shaped once for both.
     const QFont font = host_.LayoutFont();
     const QFontMetrics fm(font);
-    int highest = 0;
-    qreal highest_exact = 0, top = 0, bottom = 0;
-    qsizetype from = 0;
-    for (const qsizetype end : PieceEnds(measured)) {
-        const std::shared_ptr<const ShapedPiece> piece = pieces_.Get(measured.mid(from, end - from), font);
-        from = end;
-        highest = std::max(highest, piece->ink_height);
-        highest_exact = std::max(highest_exact, piece->ink_bottom - piece->ink_top);
-        top = std::min(top, piece->ink_top);
-        bottom = std::max(bottom, piece->ink_bottom);
+    ShapedLine::Ink ink;
+    if (!line_.LaidOutWhole()) {
+        ink = line_.PiecesInk();
+    } else {
+        qsizetype from = 0;
+        for (const qsizetype end : PieceEnds(measured)) {
+            const std::shared_ptr<const ShapedPiece> piece = pieces_.Get(measured.mid(from, end - from), font);
+            from = end;
+            ink.highest = std::max(ink.highest, piece->ink_height);
+            ink.highest_exact = std::max(ink.highest_exact, piece->ink_bottom - piece->ink_top);
+            ink.top = std::min(ink.top, piece->ink_top);
+            ink.bottom = std::max(ink.bottom, piece->ink_bottom);
+        }
     }
-    if (bottom - top > highest_exact && qRound(bottom - top) > fm.height())
+    if (ink.bottom - ink.top > ink.highest_exact && qRound(ink.bottom - ink.top) > fm.height())
         return std::max(fm.boundingRect(measured).height(), fm.height());
-    return std::max(highest, fm.height());
+    return std::max(ink.highest, fm.height());
 }
 
 void LineLayout::Relayout(qsizetype cursor) const {

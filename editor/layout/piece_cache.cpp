@@ -7,10 +7,15 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace quendle::ui {
 
 namespace {
+
+// What a cursor position's x is before it is measured: no x is.
+constexpr qreal kNotMeasured = std::numeric_limits<qreal>::quiet_NaN();
 
 // How high and low the fonts drawing `length` code units from `from` of
 // `layout` reach: the highest and lowest of the fonts of their glyphs.
@@ -24,6 +29,13 @@ void FontReach(const QTextLayout& layout, int from, int length, qreal* ascent, q
 }
 
 } // namespace
+
+qreal ShapedPiece::CursorX(qsizetype position) const {
+    qreal& x = cursor_x[position];
+    if (std::isnan(x))
+        x = layout.lineAt(0).cursorToX(int(position));
+    return x;
+}
 
 QTextLine LayOutOneLine(QTextLayout* layout, const QString& text, const QFont& font) {
     layout->setText(text);
@@ -48,9 +60,9 @@ std::shared_ptr<const ShapedPiece> ShapePiece(const QString& text, const QFont& 
     piece->natural_width = line.naturalTextWidth();
     piece->ascent = line.ascent();
     piece->descent = line.descent();
-    piece->cursor_x.reserve(text.size() + 1);
-    for (int i = 0; i <= text.size(); ++i)
-        piece->cursor_x.append(line.cursorToX(i));
+    piece->cursor_x.fill(kNotMeasured, text.size() + 1);
+    piece->cursor_x[0] = line.cursorToX(0);
+    piece->cursor_x[text.size()] = line.cursorToX(int(text.size()));
 
     // Most pieces are drawn in one font; where several draw one, each
     // character is asked which.

@@ -30,8 +30,13 @@ struct ShapedPiece {
     qreal natural_width = 0;
     qreal ascent = 0;
     qreal descent = 0;
-    // The x of each cursor position, 0 to the text's size.
-    QList<qreal> cursor_x;
+    // The x of cursor position `position`, 0 to the text's size. Each is
+    // measured when first asked for and kept: a piece's layout answers one
+    // position in time that grows with the position, so measuring all of a
+    // long piece's positions up front (a cluster of thousands of marks)
+    // would cost far more than the few a key asks for.
+    qreal CursorX(qsizetype position) const;
+    mutable QList<qreal> cursor_x;
     // How high and low each run of characters drawn in one font reaches,
     // in that font: the line's cursor is as high as the fonts of the script
     // run before it.
