@@ -2091,6 +2091,9 @@ void tst_LineEditor::pictures_data() {
         {"emoji inside words", QStringLiteral("ab\U0001F600cd\U0001F44D\U0001F3FDef g\u2764\uFE0Fh")},
         {"joiner before a flag", QStringLiteral("a \U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 b\u200D\U0001F1EB\U0001F1F7 c")},
         {"run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7 ab\U0001F1FA\U0001F1F8cd")},
+        {"long run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8"
+                                             "\U0001F1EE\U0001F1F9\U0001F1EC\U0001F1E7\U0001F1E8\U0001F1E6\U0001F1EAx\U0001F1F8")},
+        {"devanagari words", QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937\u093f \u0939\u093f\u0928\u094d\u0926\u0940 x")},
         {"kerning before a space", QStringLiteral("K f \u0442 LK Tf Wk Yt AV")},
         {"fractional advances", QStringLiteral("il.il,i:l;i'l ijl! ijl? iii lll")},
         {"cjk without spaces", cjk_run.left(30) + QStringLiteral(" x")},
