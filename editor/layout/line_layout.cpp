@@ -40,6 +40,7 @@ void LineLayout::LayOut(qsizetype from, qsizetype to, qsizetype cursor) const {
         range.start -= int(from);
     line_.LayOut(text_, host_.LayoutFont(), host_.TextDirection(), int(cursor - from), preedit_.text, formats,
                  &pieces_);
+    pieces_.KeepAtLeast(line_.PieceCount());
     ascent_ = qRound(line_.Ascent());
     line_height_ = LineHeightFor(text_ + preedit_.text);
     dirty_ = false;

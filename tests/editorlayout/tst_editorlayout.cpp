@@ -56,7 +56,9 @@ private Q_SLOTS:
     void piecesPlaceAndDrawAsTheWholeLine();
     void laidOutWholeWherePiecesWouldShow_data();
     void laidOutWholeWherePiecesWouldShow();
+    void aKeyShapesOnlyWhatItTouched_data();
     void aKeyShapesOnlyWhatItTouched();
+    void keptPiecesAreBoundedInBytes();
     void keptPiecesAreBounded();
 };
 
@@ -423,16 +425,46 @@ QString MixedText(qsizetype size) {
 
 } // namespace
 
-// Typing into the middle of a mixed text shapes only the word typed into
-// (and, as the word changes, no other): every other piece is kept.
+void tst_EditorLayout::aKeyShapesOnlyWhatItTouched_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("piecesPerKey");
+    QTest::newRow("mixed") << MixedText(300) << 1;
+    // Longer than a whole layout, and with more pieces in the stretch than
+    // the cache keeps at the least: each CJK character, each flag.
+    // Thousands of different ideographs, and Thai letters with their
+    // vowels and tone marks in an order that seldom repeats.
+    QString cjk, thai;
+    for (int i = 0; i < 3600; ++i)
+        cjk += QChar(char16_t(0x4E00 + (i * 7919) % 0x5000));
+    for (int i = 0; thai.size() < 3600; ++i) {
+        thai += QChar(char16_t(0x0E01 + (i * 31) % 0x2E));
+        if (i % 3 == 1)
+            thai += QChar(char16_t(0x0E34 + (i * 7) % 4));
+        if (i % 5 == 2)
+            thai += QChar(char16_t(0x0E48 + (i * 3) % 4));
+    }
+    QTest::newRow("cjk without spaces") << cjk << 1;
+    // The cuts around the letter typed move with it: a few pieces a key.
+    QTest::newRow("thai without spaces") << thai << 3;
+    const QString flags = QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8");
+    QTest::newRow("flags") << flags.repeated(400) << 1;
+}
+
+// Typing into the middle of a text shapes only the piece typed into (and,
+// as it changes, no other): every other piece is kept, the cache holding
+// what the stretch needs.
 void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
+    QFETCH(QString, text);
+    QFETCH(int, piecesPerKey);
     TextModel model;
     Host host;
     LineLayout layout(model, host);
-    const QString text = MixedText(300);
     model.Replace(0, 0, text);
     layout.TextChangedAt(0, 0, text.size());
-    model.SetCursor(150);
+    qsizetype middle = text.size() / 2;
+    if (text[middle].isLowSurrogate())
+        --middle;
+    model.SetCursor(middle);
     layout.FollowCursor();
     QVERIFY(!layout.ShapedWhole());
     const qint64 shaped_before = layout.Pieces().shaped();
@@ -448,7 +480,9 @@ void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
     const qint64 shaped = layout.Pieces().shaped() - shaped_before;
     const qint64 asked = layout.Pieces().lookups() - asked_before;
     QVERIFY2(asked > keys * 20, qPrintable(QString::number(asked)));
-    QVERIFY2(shaped <= keys, qPrintable(QStringLiteral("%1 pieces shaped for %2 keys").arg(shaped).arg(keys)));
+    QVERIFY2(shaped <= keys * piecesPerKey,
+             qPrintable(QStringLiteral("%1 pieces shaped for %2 keys").arg(shaped).arg(keys)));
+    QVERIFY(layout.Pieces().bytes() <= layout.Pieces().byteBound());
 }
 
 // However many different words pass through, no more pieces are kept than
@@ -464,6 +498,27 @@ void tst_EditorLayout::keptPiecesAreBounded() {
     QCOMPARE(cache.shaped(), shaped);
     (void)cache.Get(QStringLiteral("w0 "), font);
     QCOMPARE(cache.shaped(), shaped + 1);
+}
+
+// However long the pieces, what they take stays within the bound in bytes,
+// the least recently used forgotten first; a piece larger than the bound is
+// shaped but not kept.
+void tst_EditorLayout::keptPiecesAreBoundedInBytes() {
+    const qsizetype bound = 20 * PieceCache::BytesOf(100);
+    PieceCache cache(1000, bound);
+    const QFont font;
+    for (int i = 0; i < 100; ++i)
+        (void)cache.Get(QStringLiteral("%1 ").arg(i).leftJustified(100, u'a'), font);
+    QVERIFY(cache.bytes() <= bound);
+    QCOMPARE(cache.size(), 20);
+    const qint64 shaped = cache.shaped();
+    (void)cache.Get(QStringLiteral("99 ").leftJustified(100, u'a'), font);
+    QCOMPARE(cache.shaped(), shaped);
+    (void)cache.Get(QStringLiteral("0 ").leftJustified(100, u'a'), font);
+    QCOMPARE(cache.shaped(), shaped + 1);
+    (void)cache.Get(QString(5000, u'b'), font);
+    QCOMPARE(cache.size(), 20);
+    QVERIFY(cache.bytes() <= bound);
 }
 
 QTEST_MAIN(tst_EditorLayout)
