@@ -82,20 +82,13 @@ public:
     // never falls below the one the cache was made with.
     void KeepAtLeast(qsizetype pieces);
 
-    qsizetype size() const { return entries_.size(); }
-    qsizetype capacity() const { return capacity_; }
-    // What the pieces kept take, roughly: their text, their layouts'
-    // glyphs and cursor positions, and the entries around them.
-    qsizetype bytes() const { return bytes_; }
-    qsizetype byteBound() const { return byte_bound_; }
-    // How many pieces were asked for, and how many of them were shaped.
-    qint64 lookups() const { return lookups_; }
-    qint64 shaped() const { return shaped_; }
-
-    // The bytes a piece of `units` code units is counted as.
+    // The bytes a piece of `units` code units is counted as: its text, its
+    // layout's glyphs and cursor positions, and the entry around it.
     static qsizetype BytesOf(qsizetype units);
 
 private:
+    friend class PieceCacheTestAccess;
+
     struct Entry {
         QString text;
         std::shared_ptr<const ShapedPiece> piece;

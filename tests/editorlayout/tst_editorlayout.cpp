@@ -10,12 +10,15 @@
 
 #include <algorithm>
 
-#include "editor/layout/line_layout.h"
+#include "editor/layout/line_layout_p.h"
+#include "editor/layout/piece_cache_p.h"
 #include "editor/layout/shaped_line.h"
 #include "editor/layout/text_pieces.h"
 
 using quendle::ui::LineLayout;
 using quendle::ui::LineLayoutHost;
+using quendle::ui::LineLayoutTestAccess;
+using quendle::ui::PieceCacheTestAccess;
 using quendle::ui::PieceCache;
 using quendle::ui::ShapedLine;
 using quendle::ui::TextModel;
@@ -102,8 +105,8 @@ void tst_EditorLayout::askingFarFromTheCursorChangesNothingShown() {
     QCOMPARE(previous, asked - 1);
     QCOMPARE(questioned.Origin(), reference.Origin());
     QCOMPARE(questioned.RectForPosition(model.cursor(), 1), reference.RectForPosition(model.cursor(), 1));
-    QCOMPARE(questioned.LaidOutFrom(), reference.LaidOutFrom());
-    QCOMPARE(questioned.LaidOutLength(), reference.LaidOutLength());
+    QCOMPARE(LineLayoutTestAccess::LaidOutFrom(questioned), LineLayoutTestAccess::LaidOutFrom(reference));
+    QCOMPARE(LineLayoutTestAccess::LaidOutLength(questioned), LineLayoutTestAccess::LaidOutLength(reference));
 }
 
 void tst_EditorLayout::lineAsHighAsTheTallestGlyph_data() {
@@ -466,9 +469,9 @@ void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
         --middle;
     model.SetCursor(middle);
     layout.FollowCursor();
-    QVERIFY(!layout.ShapedWhole());
-    const qint64 shaped_before = layout.Pieces().shaped();
-    const qint64 asked_before = layout.Pieces().lookups();
+    QVERIFY(!LineLayoutTestAccess::ShapedWhole(layout));
+    const qint64 shaped_before = PieceCacheTestAccess::Shaped(LineLayoutTestAccess::Pieces(layout));
+    const qint64 asked_before = PieceCacheTestAccess::Lookups(LineLayoutTestAccess::Pieces(layout));
     const int keys = 20;
     for (int i = 0; i < keys; ++i) {
         const int at = model.cursor();
@@ -477,12 +480,13 @@ void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
         model.SetCursor(at + 1);
         layout.FollowCursor();
     }
-    const qint64 shaped = layout.Pieces().shaped() - shaped_before;
-    const qint64 asked = layout.Pieces().lookups() - asked_before;
+    const qint64 shaped = PieceCacheTestAccess::Shaped(LineLayoutTestAccess::Pieces(layout)) - shaped_before;
+    const qint64 asked = PieceCacheTestAccess::Lookups(LineLayoutTestAccess::Pieces(layout)) - asked_before;
     QVERIFY2(asked > keys * 20, qPrintable(QString::number(asked)));
     QVERIFY2(shaped <= keys * piecesPerKey,
              qPrintable(QStringLiteral("%1 pieces shaped for %2 keys").arg(shaped).arg(keys)));
-    QVERIFY(layout.Pieces().bytes() <= layout.Pieces().byteBound());
+    const PieceCache& kept = LineLayoutTestAccess::Pieces(layout);
+    QVERIFY(PieceCacheTestAccess::Bytes(kept) <= PieceCacheTestAccess::ByteBound(kept));
 }
 
 // However many different words pass through, no more pieces are kept than
@@ -492,12 +496,12 @@ void tst_EditorLayout::keptPiecesAreBounded() {
     const QFont font;
     for (int i = 0; i < 500; ++i)
         (void)cache.Get(QStringLiteral("w%1 ").arg(i), font);
-    QCOMPARE(cache.size(), 64);
-    const qint64 shaped = cache.shaped();
+    QCOMPARE(PieceCacheTestAccess::Size(cache), 64);
+    const qint64 shaped = PieceCacheTestAccess::Shaped(cache);
     (void)cache.Get(QStringLiteral("w499 "), font);
-    QCOMPARE(cache.shaped(), shaped);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped);
     (void)cache.Get(QStringLiteral("w0 "), font);
-    QCOMPARE(cache.shaped(), shaped + 1);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped + 1);
 }
 
 // However long the pieces, what they take stays within the bound in bytes,
@@ -509,16 +513,16 @@ void tst_EditorLayout::keptPiecesAreBoundedInBytes() {
     const QFont font;
     for (int i = 0; i < 100; ++i)
         (void)cache.Get(QStringLiteral("%1 ").arg(i).leftJustified(100, u'a'), font);
-    QVERIFY(cache.bytes() <= bound);
-    QCOMPARE(cache.size(), 20);
-    const qint64 shaped = cache.shaped();
+    QVERIFY(PieceCacheTestAccess::Bytes(cache) <= bound);
+    QCOMPARE(PieceCacheTestAccess::Size(cache), 20);
+    const qint64 shaped = PieceCacheTestAccess::Shaped(cache);
     (void)cache.Get(QStringLiteral("99 ").leftJustified(100, u'a'), font);
-    QCOMPARE(cache.shaped(), shaped);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped);
     (void)cache.Get(QStringLiteral("0 ").leftJustified(100, u'a'), font);
-    QCOMPARE(cache.shaped(), shaped + 1);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped + 1);
     (void)cache.Get(QString(5000, u'b'), font);
-    QCOMPARE(cache.size(), 20);
-    QVERIFY(cache.bytes() <= bound);
+    QCOMPARE(PieceCacheTestAccess::Size(cache), 20);
+    QVERIFY(PieceCacheTestAccess::Bytes(cache) <= bound);
 }
 
 QTEST_MAIN(tst_EditorLayout)
