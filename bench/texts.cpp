@@ -218,12 +218,17 @@ QString TextOfKind(const char* name, int units) {
                           QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F466"),
                           QStringLiteral("\U0001F468\u200D\U0001F468\u200D\U0001F467\u200D\U0001F466")},
                          false);
-    // Flags: a run of regional indicators, an even number of them.
+    // Flags: a run of regional indicators, two by two the flags of
+    // countries, as people write them.
+    static constexpr char kRegions[] = "JPDEFRUSGBITESBRINCNKRTHSENOFICAMXAUNZZAARCLPEUANLBEPLPTGRTRIEDKCHATCZHU"
+                                       "ROUAEGNGKEILSAAEPHIDVNMYSGPKBDLKNPIRIQ";
+    static constexpr int kRegionCount = int(sizeof(kRegions) - 1) / 2;
     QString text;
     text.reserve(units + 4);
     while (text.size() + 4 <= units) {
-        text += QChar::fromUcs4(0x1F1E6 + random.Below(26));
-        text += QChar::fromUcs4(0x1F1E6 + random.Below(26));
+        const int region = random.Below(kRegionCount);
+        text += QChar::fromUcs4(0x1F1E6 + (kRegions[2 * region] - 'A'));
+        text += QChar::fromUcs4(0x1F1E6 + (kRegions[2 * region + 1] - 'A'));
     }
     return text;
 }
