@@ -647,13 +647,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 plain->setSelection(stock->selectionStart(), stock->selectionLength());
             plain->show();
         }
+        // Ctrl+Delete and Ctrl+Backspace over a selection delete it, as
+        // Delete does; Qt 6.4's line edit first moves the selection's end a
+        // word on, later releases do not. The stock line edits are given
+        // Delete then, which every release answers alike.
+        Action stock_action = a;
+        if (a.kind == Action::Key && a.modifiers == Qt::ControlModifier &&
+            (a.key == Qt::Key_Delete || a.key == Qt::Key_Backspace) && stock->hasSelectedText()) {
+            stock_action.key = Qt::Key_Delete;
+            stock_action.modifiers = Qt::NoModifier;
+        }
         // Both start from the same clipboard; each one's leaves its own.
         const QString before = QGuiApplication::clipboard()->text();
         if (plain) {
-            Apply(plain.get(), a, &pressed[0]);
+            Apply(plain.get(), stock_action, &pressed[0]);
             QGuiApplication::clipboard()->setText(before);
         }
-        Apply(stock, a, &pressed[0]);
+        Apply(stock, stock_action, &pressed[0]);
         const QString stock_clipboard = QGuiApplication::clipboard()->text();
         QGuiApplication::clipboard()->setText(before);
         Apply(ours, a, &pressed[1]);

@@ -93,12 +93,11 @@ constexpr KeyRow kKeyMap[] = {
     Bound(QKS::SelectNextWord, Yes, MoveByWord, Forward, kMark),
     Bound(QKS::SelectPreviousWord, Yes, MoveByWord, Backward, kMark),
     Bound(QKS::Delete, No, Delete, Forward, kWrites),
-    // A selection made backwards from here may shrink to nothing, and then
-    // the character after the cursor goes, as in the stock line edit.
-    Bound(QKS::DeleteEndOfWord, No, DeleteWord, Forward, kWrites),
-    // The other way the stock line edit removes only a selection: one made
-    // forwards may shrink to nothing and leave the text.
-    Bound(QKS::DeleteStartOfWord, No, DeleteWord, Backward, kWrites | kOnlySelection),
+    // Deleting a word over a selection deletes the selection, as Delete and
+    // Backspace do: the user chose what goes. Without one, a word from the
+    // cursor goes, or nothing at the text's edge.
+    Bound(QKS::DeleteEndOfWord, No, DeleteWord, Forward, kWrites | kOnlySelection | kSelectionFirst),
+    Bound(QKS::DeleteStartOfWord, No, DeleteWord, Backward, kWrites | kOnlySelection | kSelectionFirst),
     Bound(QKS::DeleteCompleteLine, IfWritable, CutLine, Forward, kWrites),
     // Ctrl+Backspace deletes a word back wherever the platform binds no
     // standard key to it, and deletes even when the move selects nothing.

@@ -39,6 +39,9 @@ inline constexpr unsigned kMark = 1u << 0;   // the selection goes with the curs
 inline constexpr unsigned kWrites = 1u << 1; // does nothing in a read-only box
 // DeleteWord only: Delete acts only when a selection is left after the move.
 inline constexpr unsigned kOnlySelection = 1u << 2;
+// DeleteWord only: a selection is deleted as it stands, and the move is made
+// only when nothing is selected.
+inline constexpr unsigned kSelectionFirst = 1u << 3;
 
 struct KeyCommand {
     KeyAction action;

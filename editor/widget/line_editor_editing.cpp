@@ -504,7 +504,8 @@ void LineEditor::Perform(const KeyCommand& command) {
         backspace();
         break;
     case KeyAction::DeleteWord:
-        forward ? cursorWordForward(true) : cursorWordBackward(true);
+        if (!command.Has(kSelectionFirst) || !hasSelectedText())
+            forward ? cursorWordForward(true) : cursorWordBackward(true);
         if (!command.Has(kOnlySelection) || hasSelectedText())
             del();
         break;

@@ -212,9 +212,9 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
     switch (query) {
     case Qt::ImEnabled:
-        // As the stock line edit answers; a read-only one turns input
-        // methods off by its attribute instead.
-        return isEnabled();
+        // A read-only box takes no input, so an input method asking here
+        // is told it is off, whatever the widget attribute says.
+        return isEnabled() && !model_.readOnly();
     case Qt::ImCursorRectangle:
         return cursorRect();
     case Qt::ImAnchorRectangle:

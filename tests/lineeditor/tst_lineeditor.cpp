@@ -75,9 +75,35 @@ private:
 
 void Add(QTestEventList& events, Step::Action action) { events.append(new Step(std::move(action))); }
 
+// Ctrl+Delete or Ctrl+Backspace. Over a selection the box deletes the
+// selection, as Delete does: the user chose what goes. Qt's line edit came
+// to do so in later releases; Qt 6.4's first moves the selection's moving
+// end a word on, which may shrink it to nothing or turn it round, and then
+// deletes what is selected then, or for Ctrl+Delete the character after the
+// cursor: with "ll" of "hello, big world" selected forwards, Ctrl+Backspace
+// there leaves "llo, big world", later releases "heo, big world". So the
+// stock line edit is given Delete when it has a selection, which every
+// release answers alike; without one both get the key itself.
+void AddWordDeletion(QTestEventList& events, Qt::Key key) {
+    Add(events, [key](QWidget* w) {
+        auto* stock = qobject_cast<QLineEdit*>(w);
+        if (stock && stock->hasSelectedText())
+            QTest::keyClick(w, Qt::Key_Delete);
+        else
+            QTest::keyClick(w, key, Qt::ControlModifier);
+        return QString();
+    });
+}
+
 void AddKey(QTestEventList& events, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
-    for (int i = 0; i < times; ++i)
-        events.addKeyClick(key, modifiers);
+    const bool word_deletion =
+        modifiers == Qt::ControlModifier && (key == Qt::Key_Delete || key == Qt::Key_Backspace);
+    for (int i = 0; i < times; ++i) {
+        if (word_deletion)
+            AddWordDeletion(events, key);
+        else
+            events.addKeyClick(key, modifiers);
+    }
 }
 
 // Typing as a keyboard does: one key press per code point, the way dead
@@ -327,6 +353,20 @@ QStringList Accessible(QWidget* w) {
     return seen;
 }
 
+// Whether an input method is on, as the platform asks it. A read-only box
+// says off, so that no pre-edit or candidate window opens where nothing can
+// go in. Qt 6.4's line edit says on there (while its attribute says off),
+// later releases say off; the stock line edit's answer is taken with its
+// read-only state, which changes nothing where it already says off.
+bool InputMethodEnabled(QWidget* w) {
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(w, &query);
+    const bool enabled = query.value(Qt::ImEnabled).toBool();
+    if (auto* stock = qobject_cast<QLineEdit*>(w))
+        return enabled && !stock->isReadOnly();
+    return enabled;
+}
+
 QStringList InputMethod(QWidget* w) {
     return {
         QStringLiteral("im surrounding '%1'").arg(w->inputMethodQuery(Qt::ImSurroundingText).toString()),
@@ -339,7 +379,7 @@ QStringList InputMethod(QWidget* w) {
         // both are the same size with the same font and style.
         QStringLiteral("im cursor rectangle %1").arg(QVariant(w->inputMethodQuery(Qt::ImCursorRectangle).toRect()).toString()),
         QStringLiteral("im anchor rectangle %1").arg(QVariant(w->inputMethodQuery(Qt::ImAnchorRectangle).toRect()).toString()),
-        QStringLiteral("im enabled %1").arg(w->inputMethodQuery(Qt::ImEnabled).toBool()),
+        QStringLiteral("im enabled %1").arg(InputMethodEnabled(w)),
     };
 }
 
@@ -1282,10 +1322,10 @@ void tst_LineEditor::extremeArguments() {
     QCOMPARE(shown, !expectedPreedit.isEmpty());
 }
 
-// Ctrl+Delete and Ctrl+Backspace over a selection first move its moving end
-// a word on, which may shrink it to nothing. Then Ctrl+Delete deletes as
-// Delete does (the selection, or else the character after the cursor), and
-// Ctrl+Backspace removes only what is still selected.
+// Ctrl+Delete and Ctrl+Backspace over a selection delete the selection,
+// whichever way it was made, and nothing else, and an undo puts it back as
+// after Delete (see AddWordDeletion for Qt 6.4's line edit, which moves the
+// selection's end a word first).
 void tst_LineEditor::deleteWordOverASelection_data() {
     AddColumns();
     const auto select_word = [](QTestEventList& events, Qt::Key away, Qt::Key back) {
