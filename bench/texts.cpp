@@ -233,6 +233,23 @@ QString TextOfKind(const char* name, int units) {
     return text;
 }
 
+QString ThaiText(int units, bool spaces) {
+    static const char16_t* const kWords[] = {u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", u"\u0E04\u0E23\u0E31\u0E1A",
+                                             u"\u0E20\u0E32\u0E29\u0E32", u"\u0E44\u0E17\u0E22",
+                                             u"\u0E15\u0E32\u0E01\u0E25\u0E21", u"\u0E19\u0E49\u0E33\u0E43\u0E08",
+                                             u"\u0E04\u0E27\u0E32\u0E21\u0E23\u0E31\u0E01", u"\u0E1B\u0E23\u0E30\u0E40\u0E17\u0E28"};
+    Random random;
+    QString text;
+    text.reserve(units + 16);
+    while (text.size() < units) {
+        text += QString::fromUtf16(kWords[random.Below(8)]);
+        if (spaces && random.Below(4) == 0)
+            text += u' ';
+    }
+    text.truncate(units);
+    return text;
+}
+
 qsizetype MiddleOf(const QString& text) {
     const qsizetype space = text.indexOf(u' ', text.size() / 2);
     return space < 0 ? text.size() : space;

@@ -15,6 +15,11 @@ QString AsciiText(int characters);
 // spaces.
 QString MixedText(int characters);
 
+// Thai words, with a space after every few of them or with none: Thai is
+// written without spaces between words, and the dictionary that finds them
+// looks along the whole run of the script.
+QString ThaiText(int units, bool spaces);
+
 // The kinds of text a key is timed in against ASCII, each `units` code
 // units long (not characters: a letter with twenty marks is 21 units). The
 // name is the benchmark's and the report's; the key is the character typed.

@@ -69,3 +69,23 @@ write("editor_model_fuzzer", "undo-budget",
       [17, 0, 2, 1, 0, 17, 0, 2, 1, 1, 17, 0, 1, 1, 2, 0, 1, 4, 19, 19, 19, 22, 22, 17, 0, 0, 1, 3, 19, 19, 19, 19])
 write("editor_model_fuzzer", "clusters",
       [13, 10, 13, 14, 13, 21, 25, 26, 27, 37, 45, 41, 9, 0, 0, 5, 0, 6, 5, 0, 6, 7, 0, 4, 4, 3, 3, 8, 0, 1, 8, 0, 0])
+
+# The core alone. Setup: class (0 ASCII, 1 combining, 2 emoji, 3 right to left, 4 Thai with spaces, 5 Thai
+# without, 6 CJK and jamo, 7 lone surrogates and controls, 8 everything), length (low four bits: 0-11 short,
+# 12-14 a few thousand, 15 tens of thousands), seed. Steps: replace (0, position, how), undo 2, redo 3,
+# cursor and selection (4, member, ...), word and code point boundaries (5, position), the stretch (6, cursor,
+# margin and whether to keep the last, a second cursor, grow, wanted width, check grown), widen (7, from, to,
+# bound, direction).
+def core(name, kind, length, seed, steps):
+    write("editor_core_fuzzer", name, [kind, length] + list(seed.to_bytes(4, "little")) + steps)
+
+
+every_step = [0, 3, 0x35, 1, 3, 0xA1, 4, 0, 5, 4, 1, 3, 6, 4, 2, 9, 4, 3, 4, 4, 4, 5, 5, 3, 5, 1, 2, 3, 2,
+              6, 3, 0x11, 3, 1, 0x20, 1, 7, 3, 4, 11, 1, 6, 0, 0, 3, 0, 0]
+for kind, name in enumerate(["ascii", "combining", "emoji", "right-to-left", "thai-spaces", "thai-no-spaces",
+                             "cjk", "lone-surrogates", "everything"]):
+    core(name, kind, 5, 1000 + kind, every_step)
+    core(name + "-long", kind, 13, 2000 + kind, [6, 3, 0x12, 3, 1, 0x30, 1, 6, 3, 0x01, 4, 0, 0, 6, 3, 0x13, 3,
+                                                  7, 3, 3, 12, 0, 7, 3, 3, 10, 1])
+core("ascii-tens-of-thousands", 0, 15 + 16 * 3, 7, [6, 3, 0x13, 3, 1, 0x10, 1, 5, 3, 7, 3, 3, 12, 1])
+core("undo-budget", 0, 2, 11, [0, 3, 63, 0, 3, 0x41, 2, 2, 3, 3, 2, 0, 1, 0x21, 3, 2, 2])

@@ -37,12 +37,12 @@ inline char32_t CodePointAt(QStringView text, qsizetype at, qsizetype* units) {
 }
 
 // Widens the code units [from, to) of `text` by one where an edge would cut
-// a surrogate pair: a stretch that starts at a low surrogate or ends at a
-// high one.
+// a surrogate pair: between a high surrogate and the low one after it. (A
+// lone half next to an edge is a character of its own, and stays out.)
 inline void KeepPairsWhole(QStringView text, qsizetype* from, qsizetype* to) {
-    if (*from > 0 && *from < text.size() && text[*from].isLowSurrogate())
+    if (*from > 0 && *from < text.size() && text[*from].isLowSurrogate() && text[*from - 1].isHighSurrogate())
         --*from;
-    if (*to > 0 && *to < text.size() && text[*to - 1].isHighSurrogate())
+    if (*to > 0 && *to < text.size() && text[*to - 1].isHighSurrogate() && text[*to].isLowSurrogate())
         ++*to;
 }
 

@@ -3,6 +3,7 @@
 // the texts it went through, the stretch's edges against the boundary
 // finder, and the recount after a change against a whole count.
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "controls/character_count.h"
 #include "editor/core/boundaries.h"
 #include "editor/core/direction.h"
+#include "editor/core/graphemes.h"
 #include "editor/core/text_model.h"
 #include "editor/core/undo_history_p.h"
 
@@ -31,6 +33,17 @@ QStringList Alphabet(const QString& name) {
     if (name == u"bidi")
         return {u"\u05d0"_s, u"\u05d1"_s, u"\u0627"_s, u"\u0644"_s, u"1"_s, u"2"_s, u"a"_s, u" "_s,
                 u"\u2067"_s, u"\u2069"_s, u"-"_s};
+    // Thai words, with spaces after some, with none, and among neutral
+    // characters after a letter of another script.
+    if (name == u"thai")
+        return {u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s, u"\u0E15\u0E32"_s, u"\u0E01\u0E25\u0E21"_s,
+                u"\u0E15\u0E32\u0E01"_s, u"\u0E25\u0E21"_s, u"\u0E44\u0E17\u0E22"_s, u" "_s};
+    if (name == u"thai-no-spaces")
+        return {u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s, u"\u0E15\u0E32"_s, u"\u0E01\u0E25\u0E21"_s,
+                u"\u0E15\u0E32\u0E01"_s, u"\u0E25\u0E21"_s, u"\u0E44\u0E17\u0E22"_s, u"\u0E31"_s};
+    if (name == u"thai-neutrals")
+        return {u"\u0E31"_s, u"\u0E2A"_s, u"\u0E44\u0E17\u0E22"_s, u"\u4F60"_s, u"\n"_s, u"\U0001F44D"_s,
+                u"\u202E"_s, u"\xD800"_s, u" "_s};
     if (name == u"hangul")
         return {u"\u1100"_s, u"\u1161"_s, u"\u11a8"_s, u"\uac00"_s, u"k"_s};
     return {};
@@ -289,6 +302,69 @@ private Q_SLOTS:
                     QVERIFY2(is_boundary(f) && is_boundary(t),
                              qPrintable(QStringLiteral("%1..%2 became %3..%4").arg(from).arg(to).arg(f).arg(t)));
                 }
+            }
+        }
+    }
+
+    // A stretch cut out of a run of Thai finds the word boundaries between
+    // its Thai letters where the whole text has them: the boundary
+    // finder's dictionary sees the whole run of the script, and where the
+    // run starts depends on what comes before it.
+    void safeEdgesKeepThaiWords_data() { AddAlphabetRows({"thai", "thai-no-spaces", "thai-neutrals"}); }
+    void safeEdgesKeepThaiWords() {
+        QFETCH(QString, alphabet);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QString text = RandomText(random, Alphabet(alphabet), 700);
+        auto words = [](const QString& of) {
+            std::vector<bool> at(std::size_t(of.size()) + 1, false);
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Word, Displayed(of));
+            for (qsizetype p = 0; p >= 0; p = finder.toNextBoundary())
+                at[std::size_t(p)] = true;
+            return at;
+        };
+        auto thai = [](QChar c) { return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B; };
+        const std::vector<bool> whole = words(text);
+        int between_letters = 0;
+        for (qsizetype from = 0; from < text.size(); from += 1 + random.bounded(23)) {
+            qsizetype f = from, t = std::min(text.size(), from + 150 + random.bounded(300));
+            WidenToSafeEdges(text, false, 64, &f, &t);
+            const QString part = text.mid(f, t - f);
+            const std::vector<bool> own = words(part);
+            for (qsizetype i = 1; i < part.size(); ++i) {
+                if (!thai(part[i - 1]) || !thai(part[i]))
+                    continue;
+                ++between_letters;
+                QVERIFY2(own[std::size_t(i)] == whole[std::size_t(f + i)],
+                         qPrintable(QStringLiteral("%1..%2 (from %3): at %4").arg(f).arg(t).arg(from).arg(f + i)));
+            }
+        }
+        QVERIFY(between_letters > 0);
+    }
+
+    // A lone surrogate decides no direction, as QString reads it; and an
+    // edge next to one is no half of a pair.
+    void loneSurrogates_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("high, then Arabic") << u"\xD800\u0645"_s;
+        QTest::newRow("low, then Hebrew") << u"\xDC00 \u05D0a"_s;
+        QTest::newRow("lone high before a pair") << u"\xD800\U0001F44D\u05D0"_s;
+        QTest::newRow("a pair, then Latin") << u"\U00010000\u05D0"_s;
+    }
+    void loneSurrogates() {
+        QFETCH(QString, text);
+        DirectionTracker direction;
+        direction.Find(text);
+        QCOMPARE(direction.RightToLeft(), text.isRightToLeft());
+        for (qsizetype from = 0; from <= text.size(); ++from) {
+            for (qsizetype to = from; to <= text.size(); ++to) {
+                qsizetype f = from, t = to;
+                KeepPairsWhole(text, &f, &t);
+                auto splits = [&](qsizetype at) {
+                    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
+                };
+                QVERIFY2(!splits(f) && !splits(t) && f >= from - 1 && t <= to + 1,
+                         qPrintable(QStringLiteral("%1..%2 became %3..%4").arg(from).arg(to).arg(f).arg(t)));
             }
         }
     }
