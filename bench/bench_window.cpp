@@ -385,6 +385,96 @@ void GoPanel(benchmark::State& state, Kind kind) {
     form->edt1->setUpdatesEnabled(true);
 }
 
+// ---------------------------------------------------------------------------
+// One key in each kind of text, until painted, against the program's key in
+// ASCII of the same length and, on a short text, against the stock line
+// edit's key.
+
+// Keys typed into each kind of text, at most, and the time they may take.
+constexpr int kKindKeys = 31;
+constexpr double kKindBudgetSeconds = 2;
+
+// One character of the kind typed near the middle of the text (at its end
+// when it has no spaces) and a Backspace, each painted, in the program's edit
+// box and, with `stock`, in the stock one: the median of the two together
+// per box, in the counters program_s and stock_s.
+void KindKey(benchmark::State& state, const quendle::bench::KindOfText& kind, bool stock) {
+    Forms& forms = TheForms();
+    const int length = int(state.range(0));
+    QWidget* boxes[2] = {forms.program->edt1, forms.stock->edit};
+    const int count = stock ? 2 : 1;
+    qsizetype units = 0;
+    {
+        const QString text = quendle::bench::TextOfKind(kind.name, length);
+        const qsizetype middle = quendle::bench::MiddleOf(text);
+        units = text.size();
+        for (int i = 0; i < count; ++i)
+            if (!SetText(boxes[i], text) || !SetCursor(boxes[i], middle)) {
+                state.SkipWithError("an edit box has no \"text\" or \"cursorPosition\" property");
+                return;
+            }
+    }
+    const QString typed = QString::fromUcs4(&kind.key, 1);
+    const Qt::Key code = kind.key < 0x80 ? Qt::Key(typed.toUpper()[0].unicode()) : Qt::Key(kind.key);
+    std::vector<double> keys[2];
+    const char* error = nullptr;
+    for (auto _ : state) {
+        double spent[2] = {0, 0};
+        for (int round = 0; !error && round < kKindKeys; ++round) {
+            bool any = false;
+            for (int turn = 0; turn < count && !error; ++turn) {
+                const int i = count == 2 && round % 2 == 1 ? 1 - turn : turn;
+                if (spent[i] >= kKindBudgetSeconds && keys[i].size() >= std::size_t(kFewestKeys))
+                    continue;
+                any = true;
+                QWidget* box = boxes[i];
+                const double took = SecondsOf([&] {
+                    QTest::sendKeyEvent(QTest::Click, box, code, typed, Qt::NoModifier);
+                    box->repaint();
+                    if (UnitsIn(box) != units + typed.size())
+                        error = "the key did not reach an edit box";
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                    box->repaint();
+                    if (UnitsIn(box) != units)
+                        error = "the Backspace did not put the text back";
+                });
+                keys[i].push_back(took);
+                spent[i] += took;
+            }
+            if (!any)
+                break;
+        }
+        state.SetIterationTime(Median(keys[0]));
+    }
+    for (int i = 0; i < count; ++i)
+        (void)SetText(boxes[i], QString());
+    if (error) {
+        state.SkipWithError(error);
+        return;
+    }
+    state.counters["program_s"] = Median(keys[0]);
+    state.counters["program_keys"] = double(keys[0].size());
+    if (stock) {
+        state.counters["stock_s"] = Median(keys[1]);
+        state.counters["stock_keys"] = double(keys[1].size());
+    }
+    state.counters["units"] = double(units);
+}
+
+void AddKindKeys() {
+    for (int k = 0; k < quendle::bench::kKindsOfTextCount; ++k) {
+        const quendle::bench::KindOfText& kind = quendle::bench::kKindsOfText[k];
+        const std::string name = std::string("kind_key_") + kind.name;
+        for (const int n : {kShortLength, kGoalLength})
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [&kind, n](benchmark::State& s) { KindKey(s, kind, n == kShortLength); })
+                ->Arg(n)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+    }
+}
+
 void AddEditKey(const char* name, Kind kind) {
     for (int n : {1'000, 3'000, 10'000, 30'000, 100'000, 300'000, 1'000'000, 3'000'000, 10'000'000})
         benchmark::RegisterBenchmark(name, [kind](benchmark::State& s) { EditKey(s, kind); })
@@ -409,6 +499,7 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    AddKindKeys();
     benchmark::RegisterBenchmark("edit_paste", [](benchmark::State& s) { EditPaste(s); })
         ->Arg(kGoalLength)
         ->Iterations(7)

@@ -137,6 +137,45 @@ for name, (what, goal) in GOALS.items():
 for name, program, stock, what in extra:
     lines.append(f"| {name} | {what} | {seconds(program)} | {seconds(stock)} | {plain(program / stock)} | |")
 
+# One key and a Backspace in each kind of text, until painted: against the
+# program's own key in ASCII of the same length, and on a short text against
+# the stock line edit's.
+KIND_GOALS = (("vs_ascii", 2), ("vs_stock", 1))
+kinds = []
+for b in bench["benchmarks"]:
+    name, length = b["name"].split("/")[:2]
+    if name.startswith("kind_key_") and name[len("kind_key_"):] not in kinds:
+        kinds.append(name[len("kind_key_"):])
+if kinds:
+    lines += [
+        "",
+        "One key and a Backspace in each kind of text until the edit box is painted, median per pair of keys:",
+        "",
+        "| kind | program, 300 units | ÷ program ASCII | ÷ stock | program, 10^6 units | ÷ program ASCII |",
+        "|---|---|---|---|---|---|",
+    ]
+    for kind in kinds:
+        cells = [f"`{kind}`"]
+        for n in (300, GOAL_LENGTH):
+            b = series.get((f"kind_key_{kind}", n))
+            a = series.get(("kind_key_ascii", n))
+            if not b or not a:
+                cells += ["—", "—"] + (["—"] if n == 300 else [])
+                continue
+            vs_ascii = b["program_s"] / a["program_s"]
+            cells += [seconds(b["program_s"]), plain(vs_ascii)]
+            label = f"{n}" if n == 300 else "1e6"
+            if kind != "ascii":
+                ratios.append(f"ratio kind_key_{kind}_{label}_vs_ascii {plain(vs_ascii)}")
+                met = "met" if vs_ascii <= KIND_GOALS[0][1] else "MISSED"
+                cells[-1] += f" (≤ {KIND_GOALS[0][1]}: {met})"
+            if n == 300:
+                vs_stock = b["program_s"] / b["stock_s"]
+                met = "met" if vs_stock <= KIND_GOALS[1][1] else "MISSED"
+                cells.append(f"{plain(vs_stock)} (≤ {KIND_GOALS[1][1]}: {met})")
+                ratios.append(f"ratio kind_key_{kind}_300_vs_stock {plain(vs_stock)}")
+        lines.append("| " + " | ".join(cells) + " |")
+
 # One key until painted at every length, and where a series stopped.
 SUBJECTS = (("program", "the program's edit box"), ("stock", "the stock line edit"))
 KINDS = (("ascii", "ASCII"), ("mixed", "mixed text"))

@@ -20,6 +20,18 @@ QString MixedText(int characters);
 // looks along the whole run of the script.
 QString ThaiText(int units, bool spaces);
 
+// The kinds of text a key is timed in against ASCII, each `units` code
+// units long (not characters: a letter with twenty marks is 21 units). The
+// name is the benchmark's and the report's; the key is the character typed.
+struct KindOfText {
+    const char* name;
+    const char* what;
+    char32_t key;
+};
+extern const KindOfText kKindsOfText[];
+extern const int kKindsOfTextCount;
+QString TextOfKind(const char* name, int units);
+
 // A position near the middle of `text` where a character starts (before a
 // space), for typing into the middle of a long text.
 qsizetype MiddleOf(const QString& text);

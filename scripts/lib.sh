@@ -4,9 +4,10 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The fonts the tests draw text with: together they cover Latin, Cyrillic,
-# Greek, Arabic and Hebrew (DejaVu), CJK (WenQuanYi Micro Hei), Thai (Loma)
-# and emoji with their ZWJ sequences, skin tones and flags (Noto Color Emoji).
-font_packages=(fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf fonts-noto-color-emoji)
+# Greek, Arabic and Hebrew (DejaVu), CJK (WenQuanYi Micro Hei), Thai (Loma),
+# Devanagari (Lohit Devanagari) and emoji with their ZWJ sequences, skin tones
+# and flags (Noto Color Emoji).
+font_packages=(fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf fonts-lohit-deva fonts-noto-color-emoji)
 # What building the program needs (ICU for the characters' boundaries), and
 # what the test suite needs on top (among them Qt's private platform headers
 # for the tests' input method, weston with Qt's Wayland plugin for starting

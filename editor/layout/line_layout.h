@@ -58,14 +58,14 @@ public:
     // The text changed: `removed` code units at `at` became `inserted`.
     void TextChangedAt(qsizetype at, qsizetype removed, qsizetype inserted);
     // Something the layout depends on changed (the font, the pre-edit).
-    void Invalidate() { dirty_ = true; }
+    void Invalidate() { cache_.Invalidate(); }
     // A new text starts with the narrowest margin again.
-    void ResetMargin() { margin_ = kStretchMargin; }
+    void ResetMargin() { cache_.margin = kStretchMargin; }
 
     const Preedit& preedit() const { return preedit_; }
     // The pre-edit, to be changed; the layout is laid out again.
     Preedit& EditPreedit() {
-        dirty_ = true;
+        cache_.dirty = true;
         return preedit_;
     }
 
@@ -98,14 +98,10 @@ public:
     // the cursor.
     void Draw(QPainter* painter, const QPalette& palette, const QRect& clip, int cursor_width) const;
 
-    qsizetype LaidOutFrom() const { return from_; }
-    qsizetype LaidOutLength() const { return text_.size(); }
-    // The pieces kept, and whether the stretch was last laid out whole.
-    const PieceCache& Pieces() const { return pieces_; }
-    bool ShapedWhole() const { return line_.LaidOutWhole(); }
-
 private:
-    bool LaidOutWhole() const { return from_ == 0 && text_.size() == model_.size(); }
+    friend class LineLayoutTestAccess;
+
+    bool LaidOutWhole() const { return cache_.from == 0 && cache_.text.size() == model_.size(); }
     // Lays out [from, to) with the pre-edit, if any, at `cursor`.
     void LayOut(qsizetype from, qsizetype to, qsizetype cursor) const;
     // Lays out the stretch around `cursor`: the cursor's place, or one a
@@ -123,26 +119,38 @@ private:
     const LineLayoutHost& host_;
     Preedit preedit_;
 
-    // The laid-out stretch, where it starts in the text and how long it
-    // was, and the scroll in its own pixels (moved by laying out another
-    // stretch, to keep the text in place, and else only by FollowCursor).
-    mutable PieceCache pieces_;
-    mutable ShapedLine line_;
-    mutable QString text_;
-    mutable qsizetype from_ = 0;
-    mutable qsizetype units_ = 0;
-    // How far the stretch reaches around the cursor, in code units.
-    mutable qsizetype margin_ = kStretchMargin;
-    mutable bool dirty_ = true;
-    mutable bool ever_laid_out_ = false;
-    mutable int ascent_ = 0;
-    mutable int line_height_ = 0;
+    // What is laid out and remembered, all of it found again from the
+    // model, the host and the pre-edit when it is forgotten: the stretch
+    // shaped, where it starts in the text and how long it was, the pieces
+    // kept for it, and the stretch laid out for questions about places the
+    // shown one does not hold (never drawn, and without the pre-edit).
+    // Queries fill it in; Invalidate() forgets what must be laid out again
+    // (the pieces stay: they depend only on their text and font).
+    struct LayoutCache {
+        PieceCache pieces;
+        ShapedLine line;
+        QString text;
+        qsizetype from = 0;
+        qsizetype units = 0;
+        // How far the stretch reaches around the cursor, in code units.
+        qsizetype margin = kStretchMargin;
+        bool dirty = true;
+        bool ever_laid_out = false;
+        int ascent = 0;
+        int line_height = 0;
+        // The first place the text changed since it was last laid out; -1
+        // when it has not.
+        qsizetype edited_from = -1;
+
+        void Invalidate() { dirty = true; }
+    };
+    mutable LayoutCache cache_;
+
+    // The layout's own state: the scroll in the stretch's pixels (moved by
+    // laying out another stretch, to keep the text in place, and else only
+    // by FollowCursor), and the cursor the scroll last followed.
     mutable int hscroll_ = 0;
-    // The cursor the scroll last followed.
     qsizetype last_cursor_ = 0;
-    // The first place the text changed since it was last laid out; -1 when
-    // it has not.
-    mutable qsizetype edited_from_ = -1;
 };
 
 } // namespace quendle::ui

@@ -7,10 +7,15 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace quendle::ui {
 
 namespace {
+
+// What a cursor position's x is before it is measured: no x is.
+constexpr qreal kNotMeasured = std::numeric_limits<qreal>::quiet_NaN();
 
 // How high and low the fonts drawing `length` code units from `from` of
 // `layout` reach: the highest and lowest of the fonts of their glyphs.
@@ -24,6 +29,13 @@ void FontReach(const QTextLayout& layout, int from, int length, qreal* ascent, q
 }
 
 } // namespace
+
+qreal ShapedPiece::CursorX(qsizetype position) const {
+    qreal& x = cursor_x[position];
+    if (std::isnan(x))
+        x = layout.lineAt(0).cursorToX(int(position));
+    return x;
+}
 
 QTextLine LayOutOneLine(QTextLayout* layout, const QString& text, const QFont& font) {
     layout->setText(text);
@@ -48,9 +60,9 @@ std::shared_ptr<const ShapedPiece> ShapePiece(const QString& text, const QFont& 
     piece->natural_width = line.naturalTextWidth();
     piece->ascent = line.ascent();
     piece->descent = line.descent();
-    piece->cursor_x.reserve(text.size() + 1);
-    for (int i = 0; i <= text.size(); ++i)
-        piece->cursor_x.append(line.cursorToX(i));
+    piece->cursor_x.fill(kNotMeasured, text.size() + 1);
+    piece->cursor_x[0] = line.cursorToX(0);
+    piece->cursor_x[text.size()] = line.cursorToX(int(text.size()));
 
     // Most pieces are drawn in one font; where several draw one, each
     // character is asked which.
@@ -82,11 +94,33 @@ std::shared_ptr<const ShapedPiece> ShapePiece(const QString& text, const QFont& 
     return piece;
 }
 
+qsizetype PieceCache::BytesOf(qsizetype units) {
+    // The entry, the piece and its layout's engine and line, then per code
+    // unit its text twice (the key and the piece's), a cursor position and
+    // the glyph the layout keeps for it (index, advance, offset, attributes
+    // and its character's cluster and attributes).
+    return 2048 + units * (2 * 2 + 8 + 48);
+}
+
+void PieceCache::Trim() {
+    while (!entries_.empty() && (entries_.size() > size_t(capacity_) || bytes_ > byte_bound_)) {
+        bytes_ -= BytesOf(entries_.back().text.size());
+        index_.remove(entries_.back().text);
+        entries_.pop_back();
+    }
+}
+
+void PieceCache::KeepAtLeast(qsizetype pieces) {
+    capacity_ = std::max(least_capacity_, 2 * pieces);
+    Trim();
+}
+
 std::shared_ptr<const ShapedPiece> PieceCache::Get(const QString& text, const QFont& font) {
     ++lookups_;
     if (!has_font_ || font != font_) {
         entries_.clear();
         index_.clear();
+        bytes_ = 0;
         font_ = font;
         has_font_ = true;
     }
@@ -96,14 +130,12 @@ std::shared_ptr<const ShapedPiece> PieceCache::Get(const QString& text, const QF
     }
     ++shaped_;
     std::shared_ptr<const ShapedPiece> piece = ShapePiece(text, font);
-    if (text.size() > kLongestPieceKept || capacity_ <= 0)
+    if (capacity_ <= 0 || BytesOf(text.size()) > byte_bound_)
         return piece;
-    if (entries_.size() >= size_t(capacity_)) {
-        index_.remove(entries_.back().text);
-        entries_.pop_back();
-    }
     entries_.push_front(Entry{text, piece});
     index_.insert(text, entries_.begin());
+    bytes_ += BytesOf(text.size());
+    Trim();
     return piece;
 }
 

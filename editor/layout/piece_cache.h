@@ -30,8 +30,13 @@ struct ShapedPiece {
     qreal natural_width = 0;
     qreal ascent = 0;
     qreal descent = 0;
-    // The x of each cursor position, 0 to the text's size.
-    QList<qreal> cursor_x;
+    // The x of cursor position `position`, 0 to the text's size. Each is
+    // measured when first asked for and kept: a piece's layout answers one
+    // position in time that grows with the position, so measuring all of a
+    // long piece's positions up front (a cluster of thousands of marks)
+    // would cost far more than the few a key asks for.
+    qreal CursorX(qsizetype position) const;
+    mutable QList<qreal> cursor_x;
     // How high and low each run of characters drawn in one font reaches,
     // in that font: the line's cursor is as high as the fonts of the script
     // run before it.
@@ -56,33 +61,44 @@ QTextLine LayOutOneLine(QTextLayout* layout, const QString& text, const QFont& f
 std::shared_ptr<const ShapedPiece> ShapePiece(const QString& text, const QFont& font);
 
 // The pieces lately shaped in one font, the least recently used forgotten
-// first once more than `capacity` are kept. A piece longer than
-// `kLongestPieceKept` code units (a paste without spaces, a run of CJK) is
-// shaped each time it is asked for and not kept: it is seldom met twice.
+// first once more are kept than the capacity or than the bound in bytes.
+// The capacity grows to hold what one laid-out stretch needs (KeepAtLeast),
+// so that laying out the same stretch again shapes nothing; the bound in
+// bytes holds whatever the stretch.
 class PieceCache {
 public:
-    static constexpr qsizetype kLongestPieceKept = 64;
-    // Some 2.3 KiB each: a few times the pieces of a stretch laid out.
+    // Some 2.3 KiB each: a few times the pieces of a stretch of words.
     static constexpr qsizetype kDefaultCapacity = 256;
+    static constexpr qsizetype kDefaultByteBound = qsizetype(6) << 20;
 
-    explicit PieceCache(qsizetype capacity = kDefaultCapacity) : capacity_(capacity) {}
+    explicit PieceCache(qsizetype capacity = kDefaultCapacity, qsizetype byte_bound = kDefaultByteBound)
+        : least_capacity_(capacity), capacity_(capacity), byte_bound_(byte_bound) {}
 
     // The piece `text` shaped in `font`; a new font forgets every piece
     // kept in the one before.
     std::shared_ptr<const ShapedPiece> Get(const QString& text, const QFont& font);
+    // Keeps room for `pieces`, the pieces of the stretch just laid out,
+    // twice over (the stretch before an edit and after it); the capacity
+    // never falls below the one the cache was made with.
+    void KeepAtLeast(qsizetype pieces);
 
-    qsizetype size() const { return entries_.size(); }
-    qsizetype capacity() const { return capacity_; }
-    // How many pieces were asked for, and how many of them were shaped.
-    qint64 lookups() const { return lookups_; }
-    qint64 shaped() const { return shaped_; }
+    // The bytes a piece of `units` code units is counted as: its text, its
+    // layout's glyphs and cursor positions, and the entry around it.
+    static qsizetype BytesOf(qsizetype units);
 
 private:
+    friend class PieceCacheTestAccess;
+
     struct Entry {
         QString text;
         std::shared_ptr<const ShapedPiece> piece;
     };
+    void Trim();
+
+    qsizetype least_capacity_;
     qsizetype capacity_;
+    qsizetype byte_bound_;
+    qsizetype bytes_ = 0;
     QFont font_;
     bool has_font_ = false;
     // Most recently used first.

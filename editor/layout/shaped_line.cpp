@@ -142,13 +142,18 @@ void ShapedLine::LayOut(const QString& text, const QFont& font, Qt::LayoutDirect
     whole_.clearLayout();
     // The line's baseline is as low as its highest piece needs.
     ascent_ = descent_ = 0;
+    ink_ = Ink{};
     qreal x = 0;
     qsizetype from = 0;
-    for (const qsizetype end : PieceEnds(text)) {
+    for (const qsizetype end : PieceEnds(text, font)) {
         Placed placed{from, x, cache->Get(text.mid(from, end - from), font)};
         x += placed.piece->advance;
         ascent_ = std::max(ascent_, placed.piece->ascent);
         descent_ = std::max(descent_, placed.piece->descent);
+        ink_.highest = std::max(ink_.highest, placed.piece->ink_height);
+        ink_.highest_exact = std::max(ink_.highest_exact, placed.piece->ink_bottom - placed.piece->ink_top);
+        ink_.top = std::min(ink_.top, placed.piece->ink_top);
+        ink_.bottom = std::max(ink_.bottom, placed.piece->ink_bottom);
         placed_.append(std::move(placed));
         from = end;
     }
@@ -174,14 +179,27 @@ qreal ShapedLine::CursorToX(int position) const {
         return whole_.lineAt(0).cursorToX(position);
     const qsizetype at = std::clamp<qsizetype>(position, 0, size_);
     const Placed& placed = placed_[PieceAt(at)];
-    return placed.x + placed.piece->cursor_x[at - placed.at];
+    return placed.x + placed.piece->CursorX(at - placed.at);
 }
 
 int ShapedLine::XToCursor(qreal x, QTextLine::CursorPosition mode) const {
     if (whole_laid_out_)
         return whole_.lineAt(0).xToCursor(x, mode);
-    const Placed& placed = placed_[PieceAtX(x)];
-    return int(placed.at + placed.piece->layout.lineAt(0).xToCursor(x - placed.x, mode));
+    qsizetype index = PieceAtX(x);
+    // Exactly at a piece's start, the line finds the character before it
+    // under x.
+    if (mode == QTextLine::CursorOnCharacter && index > 0 && x == placed_[index].x)
+        --index;
+    const Placed& placed = placed_[index];
+    const QTextLayout& layout = placed.piece->layout;
+    int at = layout.lineAt(0).xToCursor(x - placed.x, mode);
+    // On its last character, a piece laid out alone answers its end once x
+    // passes its glyphs' width; in the line, the next piece starts only at
+    // the advance, and the character under x is still that last one.
+    if (mode == QTextLine::CursorOnCharacter && at == placed.piece->text.size() && index + 1 < placed_.size() &&
+        x <= placed_[index + 1].x)
+        at = layout.previousCursorPosition(at);
+    return int(placed.at + at);
 }
 
 qreal ShapedLine::NaturalWidth() const {

@@ -44,6 +44,17 @@ public:
     qreal Descent() const { return descent_; }
     // The line's height in whole pixels, rounded up, as QTextLine gives it.
     qreal Height() const;
+    // How high its pieces' ink reaches, each measured once when shaped: the
+    // highest piece's height in whole pixels and exactly, and how high and
+    // low all of them reach together (top negative). Only where the line
+    // was put together from pieces.
+    struct Ink {
+        int highest = 0;
+        qreal highest_exact = 0;
+        qreal top = 0;
+        qreal bottom = 0;
+    };
+    const Ink& PiecesInk() const { return ink_; }
 
     // Draws the line with its top left at `position`, with `selection`
     // (when not null) drawn as QTextLayout::draw draws one: the background
@@ -77,6 +88,7 @@ private:
     // Where each run of one script ends, as Qt splits a line into items.
     QList<qsizetype> script_run_ends_;
     qsizetype size_ = 0;
+    Ink ink_;
     qreal ascent_ = 0;
     qreal descent_ = 0;
     // The font's own reach, which every run of the line's has at least.

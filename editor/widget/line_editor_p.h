@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include "editor/core/undo_history_p.h"
+#include "editor/layout/line_layout_p.h"
 #include "editor/widget/line_editor.h"
 
 namespace quendle::ui {
@@ -17,8 +18,10 @@ public:
     static constexpr qsizetype kUndoBudget = UndoHistory::kBudget;
 
     // The stretch of the text that is laid out now, in code units.
-    static qsizetype LaidOutFrom(const LineEditor& editor) { return editor.layout_.LaidOutFrom(); }
-    static qsizetype LaidOutLength(const LineEditor& editor) { return editor.layout_.LaidOutLength(); }
+    static qsizetype LaidOutFrom(const LineEditor& editor) { return LineLayoutTestAccess::LaidOutFrom(editor.layout_); }
+    static qsizetype LaidOutLength(const LineEditor& editor) {
+        return LineLayoutTestAccess::LaidOutLength(editor.layout_);
+    }
     // The heap the undo history holds.
     static qsizetype HistoryBytes(const LineEditor& editor) {
         return UndoHistoryTestAccess::MemoryBytes(editor.history_);

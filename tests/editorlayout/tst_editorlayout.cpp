@@ -2,6 +2,7 @@
 // the line's height, and the line put together from pieces shaped one by
 // one against one layout of the whole line.
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -9,12 +10,15 @@
 
 #include <algorithm>
 
-#include "editor/layout/line_layout.h"
+#include "editor/layout/line_layout_p.h"
+#include "editor/layout/piece_cache_p.h"
 #include "editor/layout/shaped_line.h"
 #include "editor/layout/text_pieces.h"
 
 using quendle::ui::LineLayout;
 using quendle::ui::LineLayoutHost;
+using quendle::ui::LineLayoutTestAccess;
+using quendle::ui::PieceCacheTestAccess;
 using quendle::ui::PieceCache;
 using quendle::ui::ShapedLine;
 using quendle::ui::TextModel;
@@ -47,11 +51,17 @@ private Q_SLOTS:
     void lineAsHighAsTheTallestGlyph();
     void cutsKeepWhatIsDrawnTogether_data();
     void cutsKeepWhatIsDrawnTogether();
+    void cutsWithinWordsWhereTheFontAllows_data();
+    void cutsWithinWordsWhereTheFontAllows();
+    void flagsCutWhereTheirGlyphsMeet_data();
+    void flagsCutWhereTheirGlyphsMeet();
     void piecesPlaceAndDrawAsTheWholeLine_data();
     void piecesPlaceAndDrawAsTheWholeLine();
     void laidOutWholeWherePiecesWouldShow_data();
     void laidOutWholeWherePiecesWouldShow();
+    void aKeyShapesOnlyWhatItTouched_data();
     void aKeyShapesOnlyWhatItTouched();
+    void keptPiecesAreBoundedInBytes();
     void keptPiecesAreBounded();
 };
 
@@ -95,8 +105,8 @@ void tst_EditorLayout::askingFarFromTheCursorChangesNothingShown() {
     QCOMPARE(previous, asked - 1);
     QCOMPARE(questioned.Origin(), reference.Origin());
     QCOMPARE(questioned.RectForPosition(model.cursor(), 1), reference.RectForPosition(model.cursor(), 1));
-    QCOMPARE(questioned.LaidOutFrom(), reference.LaidOutFrom());
-    QCOMPARE(questioned.LaidOutLength(), reference.LaidOutLength());
+    QCOMPARE(LineLayoutTestAccess::LaidOutFrom(questioned), LineLayoutTestAccess::LaidOutFrom(reference));
+    QCOMPARE(LineLayoutTestAccess::LaidOutLength(questioned), LineLayoutTestAccess::LaidOutLength(reference));
 }
 
 void tst_EditorLayout::lineAsHighAsTheTallestGlyph_data() {
@@ -186,6 +196,102 @@ void tst_EditorLayout::cutsKeepWhatIsDrawnTogether() {
     QCOMPARE(cut, pieces);
 }
 
+void tst_EditorLayout::cutsWithinWordsWhereTheFontAllows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("eachCharacter");
+    QTest::newRow("cjk") << QStringLiteral("\u4F60\u597D\u4E16\u754C\u3072\u3089\u30AB\u30BF") << true;
+    QTest::newRow("thai") << QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22")
+                          << false;
+    QTest::newRow("long word") << QStringLiteral("averyveryverylongwordwithoutanyspacesinit") << false;
+    QTest::newRow("run of flags")
+        << QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8") << true;
+}
+
+// Within a word that spaces do not cut, each CJK character is a piece; in
+// Thai and a long word pieces hold a few characters, never split one, and
+// every cut is one where the font shapes both sides apart as together; an
+// ideograph apart from the rest is drawn by the same font.
+void tst_EditorLayout::cutsWithinWordsWhereTheFontAllows() {
+    QFETCH(QString, text);
+    QFETCH(bool, eachCharacter);
+    const QFont font;
+    const QList<qsizetype> ends = quendle::ui::PieceEnds(text, font);
+    QVERIFY(!ends.isEmpty());
+    QCOMPARE(ends.last(), text.size());
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (const qsizetype end : ends) {
+        QVERIFY(end > from);
+        characters.setPosition(int(end));
+        QVERIFY2(characters.isAtBoundary(), qPrintable(QString::number(end)));
+        if (eachCharacter) {
+            characters.setPosition(int(from));
+            QCOMPARE(characters.toNextBoundary(), end);
+            characters.setPosition(int(end));
+        }
+        if (end < text.size()) {
+            const int next = int(characters.toNextBoundary());
+            characters.setPosition(int(end));
+            const int previous = int(characters.toPreviousBoundary());
+            QVERIFY(quendle::ui::ShapesApart(font, QStringView(text).mid(previous, end - previous),
+                                             QStringView(text).mid(end, next - end)));
+        }
+        from = end;
+    }
+    if (!eachCharacter)
+        QVERIFY2(ends.size() > 2 && ends.size() < text.size() / 2, qPrintable(QString::number(ends.size())));
+}
+
+void tst_EditorLayout::flagsCutWhereTheirGlyphsMeet_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    const QString jp = QStringLiteral("\U0001F1EF\U0001F1F5"), de = QStringLiteral("\U0001F1E9\U0001F1EA"),
+                  fr = QStringLiteral("\U0001F1EB\U0001F1F7");
+    const QString j = QStringLiteral("\U0001F1EF"), d = QStringLiteral("\U0001F1E9"), e = QStringLiteral("\U0001F1EA"),
+                  f = QStringLiteral("\U0001F1EB");
+    QTest::newRow("known flags") << jp + de + fr << QStringList{jp, de, fr};
+    QTest::newRow("after a letter, an odd one at the end") << u'x' + jp + de + f << QStringList{QStringLiteral("x"), jp, de, f};
+    // J and D make no flag, so the font joins D with E after it: Qt's
+    // characters (JD)(EF)(JP) and the font's glyphs J, DE, FJ, P meet only
+    // at the run's ends.
+    QTest::newRow("a pair the font knows across a character's edge") << j + d + e + f + jp
+                                                                     << QStringList{j + d + e + f + jp};
+    // Out of step, the whole line's positions within the run are not where
+    // its characters are: the word stays whole.
+    QTest::newRow("known flags, then one out of step") << jp + de + j + d + e + f
+                                                       << QStringList{jp + de + j + d + e + f};
+}
+
+// A run of regional indicators cut only where the emoji font's glyphs meet,
+// at the edges of Qt's characters (pairs from the run's start).
+void tst_EditorLayout::flagsCutWhereTheirGlyphsMeet() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    const QFont font;
+    const QString jp = QStringLiteral("\U0001F1EF\U0001F1F5"), j = QStringLiteral("\U0001F1EF"),
+                  d = QStringLiteral("\U0001F1E9"), e = QStringLiteral("\U0001F1EA"), f = QStringLiteral("\U0001F1EB");
+    // The font must draw a flag it knows as one glyph and J with D as two.
+    auto glyphs = [&font](const QString& s) {
+        QTextLayout layout(s, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype n = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            n += run.glyphIndexes().size();
+        return n;
+    };
+    if (glyphs(jp) != 1 || glyphs(j + d + e + f) != 3)
+        QSKIP("no emoji font that joins flags as Noto Color Emoji does is installed");
+    QStringList cut;
+    qsizetype from = 0;
+    for (const qsizetype end : quendle::ui::PieceEnds(text, font)) {
+        cut << text.mid(from, end - from);
+        from = end;
+    }
+    QCOMPARE(cut, pieces);
+}
+
 namespace {
 
 QList<std::pair<const char*, QString>> MixedTexts() {
@@ -196,6 +302,13 @@ QList<std::pair<const char*, QString>> MixedTexts() {
         {"cjk", QStringLiteral("\u4F60\u597D\uFF0C\u4E16\u754C abc \u6587\u5B57")},
         {"emoji", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 hi \U0001F44D\U0001F3FD ok ab\U0001F600cd")},
         {"flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA \U0001F1EB\U0001F1F7 x")},
+        {"thai without spaces", QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A\u0E20\u0E32\u0E29\u0E32"
+                                               "\u0E44\u0E17\u0E22\u0E19\u0E49\u0E33\u0E43\u0E08\u0E42\u0E23\u0E07\u0E40\u0E23\u0E35\u0E22\u0E19 x")},
+        {"cjk without spaces", QStringLiteral("\u4F60\u597D\uFF0C\u4E16\u754C\u3002\u6587\u5B57\u3072\u3089\u304C\u306A\u30AB\u30BF\u30AB\u30CA\u7684\u8FB9\u754C")},
+        {"long word with kerning and ligatures",
+         QStringLiteral("https://AVATAR.example/office/Wavy-To-affluent_LTA/fifty.Yo/T.V.W.y-official/AVAVAV.ffi.fl")},
+        {"devanagari words", QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947 \u0939\u093F\u0928\u094D\u0926\u0940\u0915\u094D\u0937\u093F\u092D\u093E\u0930\u0924\u0926\u0947\u0935\u0928\u093E\u0917\u0930\u0940 x")},
+        {"run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8\U0001F1EEx\U0001F1F9\U0001F1EC\U0001F1E7 ")},
         {"mixed", QStringLiteral("cafe\u0301 \u0436\u0443\u043A \u4E16\u754C \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7 Qy. K f ")},
     };
 }
@@ -231,7 +344,11 @@ void tst_EditorLayout::piecesPlaceAndDrawAsTheWholeLine() {
     for (qreal x = -3; x < whole.NaturalWidth() + 3; x += 0.75) {
         QCOMPARE(pieces.XToCursor(x, QTextLine::CursorBetweenCharacters),
                  whole.XToCursor(x, QTextLine::CursorBetweenCharacters));
-        QCOMPARE(pieces.XToCursor(x, QTextLine::CursorOnCharacter), whole.XToCursor(x, QTextLine::CursorOnCharacter));
+        QVERIFY2(pieces.XToCursor(x, QTextLine::CursorOnCharacter) == whole.XToCursor(x, QTextLine::CursorOnCharacter),
+                 qPrintable(QStringLiteral("x %1: %2 against %3")
+                                .arg(x)
+                                .arg(pieces.XToCursor(x, QTextLine::CursorOnCharacter))
+                                .arg(whole.XToCursor(x, QTextLine::CursorOnCharacter))));
     }
     // Selections end where the cursor can stop, between characters.
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
@@ -311,20 +428,50 @@ QString MixedText(qsizetype size) {
 
 } // namespace
 
-// Typing into the middle of a mixed text shapes only the word typed into
-// (and, as the word changes, no other): every other piece is kept.
+void tst_EditorLayout::aKeyShapesOnlyWhatItTouched_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("piecesPerKey");
+    QTest::newRow("mixed") << MixedText(300) << 1;
+    // Longer than a whole layout, and with more pieces in the stretch than
+    // the cache keeps at the least: each CJK character, each flag.
+    // Thousands of different ideographs, and Thai letters with their
+    // vowels and tone marks in an order that seldom repeats.
+    QString cjk, thai;
+    for (int i = 0; i < 3600; ++i)
+        cjk += QChar(char16_t(0x4E00 + (i * 7919) % 0x5000));
+    for (int i = 0; thai.size() < 3600; ++i) {
+        thai += QChar(char16_t(0x0E01 + (i * 31) % 0x2E));
+        if (i % 3 == 1)
+            thai += QChar(char16_t(0x0E34 + (i * 7) % 4));
+        if (i % 5 == 2)
+            thai += QChar(char16_t(0x0E48 + (i * 3) % 4));
+    }
+    QTest::newRow("cjk without spaces") << cjk << 1;
+    // The cuts around the letter typed move with it: a few pieces a key.
+    QTest::newRow("thai without spaces") << thai << 3;
+    const QString flags = QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8");
+    QTest::newRow("flags") << flags.repeated(400) << 1;
+}
+
+// Typing into the middle of a text shapes only the piece typed into (and,
+// as it changes, no other): every other piece is kept, the cache holding
+// what the stretch needs.
 void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
+    QFETCH(QString, text);
+    QFETCH(int, piecesPerKey);
     TextModel model;
     Host host;
     LineLayout layout(model, host);
-    const QString text = MixedText(300);
     model.Replace(0, 0, text);
     layout.TextChangedAt(0, 0, text.size());
-    model.SetCursor(150);
+    qsizetype middle = text.size() / 2;
+    if (text[middle].isLowSurrogate())
+        --middle;
+    model.SetCursor(middle);
     layout.FollowCursor();
-    QVERIFY(!layout.ShapedWhole());
-    const qint64 shaped_before = layout.Pieces().shaped();
-    const qint64 asked_before = layout.Pieces().lookups();
+    QVERIFY(!LineLayoutTestAccess::ShapedWhole(layout));
+    const qint64 shaped_before = PieceCacheTestAccess::Shaped(LineLayoutTestAccess::Pieces(layout));
+    const qint64 asked_before = PieceCacheTestAccess::Lookups(LineLayoutTestAccess::Pieces(layout));
     const int keys = 20;
     for (int i = 0; i < keys; ++i) {
         const int at = model.cursor();
@@ -333,10 +480,13 @@ void tst_EditorLayout::aKeyShapesOnlyWhatItTouched() {
         model.SetCursor(at + 1);
         layout.FollowCursor();
     }
-    const qint64 shaped = layout.Pieces().shaped() - shaped_before;
-    const qint64 asked = layout.Pieces().lookups() - asked_before;
+    const qint64 shaped = PieceCacheTestAccess::Shaped(LineLayoutTestAccess::Pieces(layout)) - shaped_before;
+    const qint64 asked = PieceCacheTestAccess::Lookups(LineLayoutTestAccess::Pieces(layout)) - asked_before;
     QVERIFY2(asked > keys * 20, qPrintable(QString::number(asked)));
-    QVERIFY2(shaped <= keys, qPrintable(QStringLiteral("%1 pieces shaped for %2 keys").arg(shaped).arg(keys)));
+    QVERIFY2(shaped <= keys * piecesPerKey,
+             qPrintable(QStringLiteral("%1 pieces shaped for %2 keys").arg(shaped).arg(keys)));
+    const PieceCache& kept = LineLayoutTestAccess::Pieces(layout);
+    QVERIFY(PieceCacheTestAccess::Bytes(kept) <= PieceCacheTestAccess::ByteBound(kept));
 }
 
 // However many different words pass through, no more pieces are kept than
@@ -346,12 +496,33 @@ void tst_EditorLayout::keptPiecesAreBounded() {
     const QFont font;
     for (int i = 0; i < 500; ++i)
         (void)cache.Get(QStringLiteral("w%1 ").arg(i), font);
-    QCOMPARE(cache.size(), 64);
-    const qint64 shaped = cache.shaped();
+    QCOMPARE(PieceCacheTestAccess::Size(cache), 64);
+    const qint64 shaped = PieceCacheTestAccess::Shaped(cache);
     (void)cache.Get(QStringLiteral("w499 "), font);
-    QCOMPARE(cache.shaped(), shaped);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped);
     (void)cache.Get(QStringLiteral("w0 "), font);
-    QCOMPARE(cache.shaped(), shaped + 1);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped + 1);
+}
+
+// However long the pieces, what they take stays within the bound in bytes,
+// the least recently used forgotten first; a piece larger than the bound is
+// shaped but not kept.
+void tst_EditorLayout::keptPiecesAreBoundedInBytes() {
+    const qsizetype bound = 20 * PieceCache::BytesOf(100);
+    PieceCache cache(1000, bound);
+    const QFont font;
+    for (int i = 0; i < 100; ++i)
+        (void)cache.Get(QStringLiteral("%1 ").arg(i).leftJustified(100, u'a'), font);
+    QVERIFY(PieceCacheTestAccess::Bytes(cache) <= bound);
+    QCOMPARE(PieceCacheTestAccess::Size(cache), 20);
+    const qint64 shaped = PieceCacheTestAccess::Shaped(cache);
+    (void)cache.Get(QStringLiteral("99 ").leftJustified(100, u'a'), font);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped);
+    (void)cache.Get(QStringLiteral("0 ").leftJustified(100, u'a'), font);
+    QCOMPARE(PieceCacheTestAccess::Shaped(cache), shaped + 1);
+    (void)cache.Get(QString(5000, u'b'), font);
+    QCOMPARE(PieceCacheTestAccess::Size(cache), 20);
+    QVERIFY(PieceCacheTestAccess::Bytes(cache) <= bound);
 }
 
 QTEST_MAIN(tst_EditorLayout)

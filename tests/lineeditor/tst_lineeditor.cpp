@@ -2159,6 +2159,12 @@ void tst_LineEditor::pictures_data() {
         {"emoji inside words", QStringLiteral("ab\U0001F600cd\U0001F44D\U0001F3FDef g\u2764\uFE0Fh")},
         {"joiner before a flag", QStringLiteral("a \U0001F44D\U0001F3FD\u200D\U0001F1EF\U0001F1F5 b\u200D\U0001F1EB\U0001F1F7 c")},
         {"run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7 ab\U0001F1FA\U0001F1F8cd")},
+        {"long run of flags", QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8"
+                                             "\U0001F1EE\U0001F1F9\U0001F1EC\U0001F1E7\U0001F1E8\U0001F1E6\U0001F1EAx\U0001F1F8")},
+        {"devanagari words", QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937\u093f \u0939\u093f\u0928\u094d\u0926\u0940 x")},
+        {"thai without spaces", QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"
+                                               "\u0E19\u0E49\u0E33\u0E43\u0E08\u0E42\u0E23\u0E07\u0E40\u0E23\u0E35\u0E22\u0E19 x")},
+        {"long word with kerning and ligatures", QStringLiteral("https://AVATAR.example/office/Wavy-To-affluent_LTA/fifty.Yo")},
         {"kerning before a space", QStringLiteral("K f \u0442 LK Tf Wk Yt AV")},
         {"fractional advances", QStringLiteral("il.il,i:l;i'l ijl! ijl? iii lll")},
         {"cjk without spaces", cjk_run.left(30) + QStringLiteral(" x")},

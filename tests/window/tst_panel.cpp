@@ -95,6 +95,7 @@ private Q_SLOTS:
             {"mixed", QStringLiteral("\u0436\u4e2d\U0001F44D\U0001F3FD\U0001F1E9\U0001F1EA ")},
             {"right to left", QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u0633\u0644\u0627\u0645 ")},
             {"Thai", QStringLiteral("\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 ")},
+            {"Devanagari", QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937\u093f ")},
             // Shaped far narrower than their code points one by one, and long
             // in code units for their width.
             {"emoji sequences", QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467")},
