@@ -185,8 +185,6 @@ std::vector<bool> Boundaries(QTextBoundaryFinder::BoundaryType type, const QStri
     return at;
 }
 
-bool IsThai(QChar c) { return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B; }
-
 // The scripts whose character boundaries the finder tailors over whole
 // runs (the Indic ones to Myanmar, Khmer): runs take in the neutral
 // characters around them, so a boundary can depend on a letter far away.
@@ -566,7 +564,6 @@ void CheckAnswers(Session& s, Stretch st, const QString& how) {
     // only around a place (see the character count), so those texts are
     // left out here.
     const bool tailored = std::any_of(text.begin(), text.end(), IsTailored);
-    const bool thai = std::any_of(part.begin(), part.end(), IsThai);
     if (!tailored) {
         const std::vector<bool>& whole = s.Graphemes();
         const std::vector<bool> own = Boundaries(QTextBoundaryFinder::Grapheme, part);
@@ -582,23 +579,6 @@ void CheckAnswers(Session& s, Stretch st, const QString& how) {
                          .arg(whole[std::size_t(st.from + i)])
                          .arg(own[std::size_t(i)])
                          .arg(Escaped(QStringView(text).mid(std::max<qsizetype>(0, st.from + i - 8), 16))));
-    }
-    if (thai) {
-        const std::vector<bool>& whole = s.Words();
-        const std::vector<bool> own = Boundaries(QTextBoundaryFinder::Word, part);
-        for (qsizetype i = 1; i < part.size(); ++i)
-            if (IsThai(part[i - 1]) && IsThai(part[i]) && own[std::size_t(i)] != whole[std::size_t(st.from + i)])
-                Fail(QStringLiteral("%1 %2-%3 of %4: a word boundary in Thai at %5 is %6 in the whole text, %7 in the "
-                                    "stretch (from its start '%8', to its end '%9')")
-                         .arg(how)
-                         .arg(st.from)
-                         .arg(st.to)
-                         .arg(text.size())
-                         .arg(st.from + i)
-                         .arg(whole[std::size_t(st.from + i)])
-                         .arg(own[std::size_t(i)])
-                         .arg(Escaped(QStringView(text).mid(std::max<qsizetype>(0, st.from - 8), i + 9), 200))
-                         .arg(Escaped(QStringView(text).mid(st.from + i, st.to - st.from - i + 8), 200)));
     }
 }
 

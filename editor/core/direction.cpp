@@ -3,7 +3,6 @@
 
 #include <QChar>
 #include <QList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <vector>
@@ -54,130 +53,6 @@ bool RunsLeftToRight(QChar c) {
 }
 
 bool Against(bool right_to_left, QChar::Direction d) { return right_to_left ? d == QChar::DirL : d != QChar::DirL; }
-
-// Thai, the script whose words the boundary finder looks up in a dictionary.
-// The finder hands the dictionary each run of the script, the neutral
-// characters it takes in (spaces, digits, emoji, marks of direction) among
-// them, and the dictionary splits a run at each ASCII character, where
-// its words stop; elsewhere a word boundary between two Thai letters may
-// depend on letters far away, and on where the run starts. A run takes in
-// the neutral characters after a letter of its script, and a text that
-// starts with neutral characters gives them the script that comes next.
-bool IsDictionaryLetter(QChar c) { return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B; }
-bool SplitsDictionaryRun(QChar c) { return c.unicode() < 0x80; }
-bool HasScript(QChar c) {
-    if (c.isSurrogate())
-        return false;
-    const QChar::Script script = c.script();
-    return script != QChar::Script_Common && script != QChar::Script_Inherited && script != QChar::Script_Unknown;
-}
-
-// Whether a stretch that starts (`starts`) or ends at `at` finds the word
-// boundaries between its Thai letters where the whole text has them: the
-// dictionary's pieces of the text near the edge are the same whether the
-// text is cut there or not. Looks no further than `reach` code units from
-// the edge, and answers false where that is not enough to tell.
-bool DictionarySafe(QStringView text, qsizetype at, bool starts, qsizetype reach) {
-    const qsizetype n = text.size();
-    if (at <= 0 || at >= n)
-        return true;
-    if (!starts)
-        // The run before the edge is the same either way; its last piece
-        // ends at the edge when an ASCII character is on either side of it,
-        // or a letter of another script starts a run of its own there.
-        return SplitsDictionaryRun(text[at - 1]) || SplitsDictionaryRun(text[at]) ||
-               (HasScript(text[at]) && !IsDictionaryLetter(text[at])) ||
-               (HasScript(text[at - 1]) && !IsDictionaryLetter(text[at - 1]));
-    // The first character after the edge with a script of its own decides
-    // the script of the neutral ones before it in the stretch.
-    qsizetype first = at;
-    while (first < n && first - at <= reach && !HasScript(text[first]))
-        ++first;
-    if (first >= n)
-        return true; // no Thai letter after the edge
-    if (first - at > reach)
-        return false;
-    if (!IsDictionaryLetter(text[first]))
-        return true; // a run of another script: the Thai letters after it start their own
-    // A vowel sign or tone mark with no letter before it in the stretch
-    // clusters with whatever the dictionary is given before it.
-    if (text[first].isMark())
-        return false;
-    // A Thai letter: its piece starts at the same place either way when an
-    // ASCII character stands right before it after the edge, or when the
-    // text before the edge is in a run of Thai too and the dictionary's
-    // pieces split at the edge.
-    if (first > at && SplitsDictionaryRun(text[first - 1]))
-        return true;
-    if (!SplitsDictionaryRun(text[at - 1]))
-        return false;
-    for (qsizetype p = at - 1; p >= 0 && at - p <= reach; --p)
-        if (HasScript(text[p]))
-            return IsDictionaryLetter(text[p]);
-    return false;
-}
-
-// How far an edge goes for a character that splits the run, and how much of
-// the text on either side the check of a place within a run looks at.
-constexpr qsizetype kDictionaryReach = 256;
-constexpr qsizetype kDictionaryContext = 96;
-
-// The word boundaries the finder puts in [from, to) of `text`, cut there,
-// strictly inside it.
-std::vector<qsizetype> WordBoundaries(QStringView text, qsizetype from, qsizetype to) {
-    std::vector<qsizetype> found;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.mid(from, to - from));
-    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < to - from; p = finder.toNextBoundary())
-        found.push_back(from + p);
-    return found;
-}
-
-// The boundaries of `found` in [from, to).
-std::vector<qsizetype> Within(const std::vector<qsizetype>& found, qsizetype from, qsizetype to) {
-    std::vector<qsizetype> part;
-    for (const qsizetype p : found)
-        if (p >= from && p < to)
-            part.push_back(p);
-    return part;
-}
-
-// Where a stretch may start at or before `at` (`forwards` false) or end at
-// or after it (true) so that its word boundaries near the edge are the
-// whole text's: at a character that splits the run, within a bounded
-// distance; else, in a long run of Thai letters, at a word boundary where
-// the text cut there and the text looked at a long way past it agree on the
-// boundaries near it, the dictionary's choices having come back together.
-qsizetype DictionarySafeEdge(QStringView text, qsizetype at, bool forwards) {
-    const qsizetype n = text.size();
-    for (qsizetype d = 0; d <= kDictionaryReach; ++d) {
-        const qsizetype p = forwards ? at + d : at - d;
-        if (p < 0 || p > n)
-            break;
-        if (DictionarySafe(text, p, !forwards, kDictionaryReach))
-            return p;
-    }
-    const qsizetype c = kDictionaryContext;
-    if (!forwards) {
-        const qsizetype low = std::max<qsizetype>(0, at - 3 * c), high = std::min(n, at + c);
-        const std::vector<qsizetype> far = WordBoundaries(text, low, high);
-        for (auto b = far.rbegin(); b != far.rend(); ++b) {
-            if (*b > at || *b < low + c)
-                continue;
-            if (WordBoundaries(text, *b, high) == Within(far, *b + 1, high))
-                return *b;
-        }
-        return low;
-    }
-    const qsizetype low = std::max<qsizetype>(0, at - c), high = std::min(n, at + 3 * c);
-    const std::vector<qsizetype> far = WordBoundaries(text, low, high);
-    for (const qsizetype b : far) {
-        if (b < at || b > high - c)
-            continue;
-        if (WordBoundaries(text, low, b) == Within(far, low, b))
-            return b;
-    }
-    return high;
-}
 
 } // namespace
 
@@ -297,20 +172,6 @@ void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_ru
             against = Against(right_to_left, d);
         *to += units;
     }
-    // An edge may cut the dictionary's pieces of a run of Thai, and one
-    // the bound stopped short may fall between the halves of a pair in a
-    // long run of emoji.
-    if (!DictionarySafe(text, *from, true, kDictionaryReach))
-        *from = DictionarySafeEdge(text, *from, false);
-    if (!DictionarySafe(text, *to, false, kDictionaryReach))
-        *to = DictionarySafeEdge(text, *to, true);
-    // The dictionary's edges are word boundaries as Qt's finder sees them,
-    // or the reach's end: neither need be a boundary between characters as
-    // shown, so each goes out to the next one.
-    if (!IsCharacterBoundary(text, *from, Controls::kAsShown))
-        *from = PreviousCharacter(text, *from, Controls::kAsShown);
-    if (!IsCharacterBoundary(text, *to, Controls::kAsShown))
-        *to = NextCharacter(text, *to, Controls::kAsShown);
     KeepPairsWhole(text, from, to);
 }
 

@@ -394,42 +394,6 @@ private Q_SLOTS:
         }
     }
 
-    // A stretch cut out of a run of Thai finds the word boundaries between
-    // its Thai letters where the whole text has them: the boundary
-    // finder's dictionary sees the whole run of the script, and where the
-    // run starts depends on what comes before it.
-    void safeEdgesKeepThaiWords_data() { AddAlphabetRows({"thai", "thai-no-spaces", "thai-neutrals"}); }
-    void safeEdgesKeepThaiWords() {
-        QFETCH(QString, alphabet);
-        QFETCH(quint32, seed);
-        QRandomGenerator random(seed);
-        const QString text = RandomText(random, Alphabet(alphabet), 700);
-        auto words = [](const QString& of) {
-            std::vector<bool> at(std::size_t(of.size()) + 1, false);
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Word, Displayed(of));
-            for (qsizetype p = 0; p >= 0; p = finder.toNextBoundary())
-                at[std::size_t(p)] = true;
-            return at;
-        };
-        auto thai = [](QChar c) { return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B; };
-        const std::vector<bool> whole = words(text);
-        int between_letters = 0;
-        for (qsizetype from = 0; from < text.size(); from += 1 + random.bounded(23)) {
-            qsizetype f = from, t = std::min(text.size(), from + 150 + random.bounded(300));
-            WidenToSafeEdges(text, false, 64, &f, &t);
-            const QString part = text.mid(f, t - f);
-            const std::vector<bool> own = words(part);
-            for (qsizetype i = 1; i < part.size(); ++i) {
-                if (!thai(part[i - 1]) || !thai(part[i]))
-                    continue;
-                ++between_letters;
-                QVERIFY2(own[std::size_t(i)] == whole[std::size_t(f + i)],
-                         qPrintable(QStringLiteral("%1..%2 (from %3): at %4").arg(f).arg(t).arg(from).arg(f + i)));
-            }
-        }
-        QVERIFY(between_letters > 0);
-    }
-
     // A lone surrogate decides no direction, as QString reads it; and an
     // edge next to one is no half of a pair.
     void loneSurrogates_data() {
