@@ -175,6 +175,16 @@ QString RefDisplayed(QString text) {
     return text;
 }
 
+// Where the characters' unit puts boundaries between the characters of
+// `text` as the box shows them, as a flag per position: what the stretch,
+// cut out and asked alone, must answer as the whole text does.
+std::vector<bool> ShownBoundaries(const QString& text) {
+    std::vector<bool> at(std::size_t(text.size()) + 1, false);
+    for (qsizetype p = 0; p <= text.size(); ++p)
+        at[std::size_t(p)] = IsCharacterBoundary(text, p, Controls::kAsShown);
+    return at;
+}
+
 // Where the boundary finder puts boundaries of `type` in `text`, as a flag
 // per position.
 std::vector<bool> Boundaries(QTextBoundaryFinder::BoundaryType type, const QString& text) {
@@ -263,7 +273,7 @@ struct Session {
         if (first && first->graphemes_known)
             return first->graphemes;
         if (!graphemes_known)
-            graphemes = Boundaries(QTextBoundaryFinder::Grapheme, RefDisplayed(text));
+            graphemes = ShownBoundaries(text);
         graphemes_known = true;
         if (first) {
             first->graphemes = graphemes;
@@ -286,13 +296,10 @@ struct Session {
 };
 
 // The count of characters the boundary finder sees in `text`.
-qsizetype RefCount(const QString& text) {
-    qsizetype n = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() >= 0)
-        ++n;
-    return n;
-}
+// The count of the whole text, which the count after a change must equal:
+// the characters' own unit over all of it (the tests hold that unit to
+// Unicode's GraphemeBreakTest.txt).
+qsizetype RefCount(const QString& text) { return CharacterCount(text); }
 
 // A position in or near a text of `size` code units: mostly inside it,
 // now and then at or past its ends.
@@ -325,10 +332,10 @@ void Edit(Session& s, qsizetype at, qsizetype removed_units, const QString& with
     if (!removed.isEmpty()) {
         const int from = int(at), to = int(at + removed.size());
         const Caret selected{to, from, to};
-        s.history.Add({UndoHistory::Type::SetSelection, to, from, to, {}}, selected);
+        s.history.Add({UndoHistory::Type::SetSelection, UndoHistory::Side::None, to, from, to, {}}, selected);
         QString backwards = removed;
         std::reverse(backwards.begin(), backwards.end());
-        s.history.Add({UndoHistory::Type::RemoveSelection, to - 1, -1, -1, backwards}, selected);
+        s.history.Add({UndoHistory::Type::RemoveSelection, UndoHistory::Side::None, to - 1, -1, -1, backwards}, selected);
     }
     if (!with.isEmpty())
         s.history.AddInsert(int(at), with, Caret{int(at), 0, 0});
@@ -375,8 +382,8 @@ void CheckBudget(const Session& s) {
     qsizetype bytes = 0;
     for (const UndoHistory::Command& command : commands)
         bytes += command.Bytes();
-    Check(s.history.bytes() == bytes, QStringLiteral("the history's count of bytes %1, its entries' %2")
-                                          .arg(s.history.bytes())
+    Check(UndoHistoryTestAccess::Bytes(s.history) == bytes, QStringLiteral("the history's count of bytes %1, its entries' %2")
+                                          .arg(UndoHistoryTestAccess::Bytes(s.history))
                                           .arg(bytes));
     qsizetype last_step = 0;
     for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
@@ -384,11 +391,11 @@ void CheckBudget(const Session& s) {
         if (it->type == UndoHistory::Type::Separator)
             break;
     }
-    Check(s.history.bytes() <= std::max(UndoHistory::kBudgetBytes, last_step),
-          QStringLiteral("the history within its budget: %1 bytes").arg(s.history.bytes()));
+    Check(UndoHistoryTestAccess::Bytes(s.history) <= std::max(UndoHistory::kBudgetBytes, last_step),
+          QStringLiteral("the history within its budget: %1 bytes").arg(UndoHistoryTestAccess::Bytes(s.history)));
     Check(commands.empty() || commands.front().type != UndoHistory::Type::Separator,
           QStringLiteral("a history that starts with a step, not a separator"));
-    Check(s.history.MemoryBytes() >= bytes - qsizetype(commands.size() * sizeof(UndoHistory::Command)),
+    Check(UndoHistoryTestAccess::MemoryBytes(s.history) >= bytes - qsizetype(commands.size() * sizeof(UndoHistory::Command)),
           QStringLiteral("the history's memory holds at least its characters"));
 }
 
@@ -536,18 +543,18 @@ void WordsAndCodePoints(Session& s, Input& in, Random& random) {
               QStringLiteral("the word at %1: %2-%3").arg(p).arg(word.start).arg(word.end));
         Check(word.start == RefPreviousWord(s.text, std::min(p + 1, size)), QStringLiteral("the word's start at %1").arg(p));
     }
-    const bool pair_after = p + 1 < size && s.text[p].isHighSurrogate();
-    const int next = p >= size ? p : p + (pair_after ? 2 : 1);
-    Check(NextCodePoint(s.text, p) == next, QStringLiteral("the next code point from %1").arg(p));
-    const bool pair_before = p >= 2 && s.text[p - 1].isLowSurrogate();
-    const int previous = p <= 0 ? p : p - (pair_before ? 2 : 1);
-    Check(PreviousCodePoint(s.text, p) == previous, QStringLiteral("the previous code point from %1").arg(p));
+    qsizetype units = 0;
+    if (p < size) {
+        (void)CodePointAt(s.text, p, &units);
+        const bool pair_after = p + 1 < size && s.text[p].isHighSurrogate() && s.text[p + 1].isLowSurrogate();
+        Check(units == (pair_after ? 2 : 1), QStringLiteral("the code point at %1").arg(p));
+    }
+    if (p > 0) {
+        (void)CodePointBefore(s.text, p, &units);
+        const bool pair_before = p >= 2 && s.text[p - 1].isLowSurrogate() && s.text[p - 2].isHighSurrogate();
+        Check(units == (pair_before ? 2 : 1), QStringLiteral("the code point before %1").arg(p));
+    }
 }
-
-// How much further than their bound the edges may go in a run of Thai
-// letters, to a place where its dictionary's answers are safe: a few
-// hundred code units.
-constexpr qsizetype kDictionaryExtra = 300;
 
 bool SplitsPair(const QString& text, qsizetype at) {
     return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
@@ -566,7 +573,7 @@ void CheckAnswers(Session& s, Stretch st, const QString& how) {
     const bool tailored = std::any_of(text.begin(), text.end(), IsTailored);
     if (!tailored) {
         const std::vector<bool>& whole = s.Graphemes();
-        const std::vector<bool> own = Boundaries(QTextBoundaryFinder::Grapheme, part);
+        const std::vector<bool> own = ShownBoundaries(text.mid(st.from, st.to - st.from));
         for (qsizetype i = 0; i <= part.size(); ++i)
             if (own[std::size_t(i)] != whole[std::size_t(st.from + i)])
                 Fail(QStringLiteral("%1 %2-%3 of %4: a character boundary at %5 is %6 in the whole text, %7 in the stretch "
@@ -609,7 +616,7 @@ void StretchFor(Session& s, Input& in, Random& random) {
               QStringLiteral("the stretch %1-%2 holding the margin around %3").arg(st.from).arg(st.to).arg(cursor));
     // How far the edges may go: the longest run against the direction, a
     // pair, and the bounded look for a safe place in a run of Thai.
-    const qsizetype reach = kLongestRun + 2 + kDictionaryExtra;
+    const qsizetype reach = kLongestRun + 2;
     qsizetype wanted_from = std::max<qsizetype>(0, cursor - margin), wanted_to = std::min(size, cursor + margin);
     if (keep) {
         wanted_from = std::min(wanted_from, previous.from);
@@ -678,9 +685,24 @@ void Widen(Session& s, Input& in, Random& random) {
     qsizetype f = a, t = b;
     g_played << QStringLiteral("WidenToSafeEdges %1-%2 by %3%4").arg(a).arg(b).arg(bound).arg(right_to_left ? " rtl" : "");
     WidenToSafeEdges(text, right_to_left, bound, &f, &t);
-    Check(f <= a && t >= b && f >= std::max<qsizetype>(0, a - bound - 1 - kDictionaryExtra) &&
-              t <= std::min(size, b + bound + 1 + kDictionaryExtra),
-          QStringLiteral("widened to %1-%2").arg(f).arg(t));
+    // No further than the bound, and past it only to the character the bound
+    // fell in: edges lie between characters as the box shows them.
+    qsizetype lowest = std::max<qsizetype>(0, a - bound - 1), highest = std::min(size, b + bound + 1);
+    auto at_or_before = [&](qsizetype at) {
+        while (at > 0 && !IsCharacterBoundary(text, at, Controls::kAsShown))
+            --at;
+        return at;
+    };
+    auto at_or_after = [&](qsizetype at) {
+        while (at < size && !IsCharacterBoundary(text, at, Controls::kAsShown))
+            ++at;
+        return at;
+    };
+    lowest = at_or_before(lowest);
+    highest = at_or_after(highest);
+    Check(f <= a && t >= b && f >= lowest && t <= highest, QStringLiteral("widened to %1-%2").arg(f).arg(t));
+    Check(IsCharacterBoundary(text, f, Controls::kAsShown) && IsCharacterBoundary(text, t, Controls::kAsShown),
+          QStringLiteral("widened to %1-%2, inside a character").arg(f).arg(t));
     Check(!SplitsPair(text, f) && !SplitsPair(text, t),
           QStringLiteral("widened to %1-%2, splitting a pair: '%3' '%4'")
               .arg(f)

@@ -873,6 +873,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return 0;
             if (KnownFinding(a, stock, preedit_on))
                 return 0;
+            // The stock line edit's own answers disagree: in a text read left
+            // to right, a point left of where it draws its cursor maps to the
+            // cursor's place or past it, so a click there would not move the
+            // cursor back. Seen with a lone half of a flag at the text's end
+            // after emoji, where the whole line's hit test goes astray; ours
+            // maps the point to a character left of the cursor. Such a
+            // session ends here.
+            if (!preedit_on && !HasRightToLeft(stock->text()) && stock->cursorPosition() > 0 &&
+                stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() > 6 &&
+                stock->cursorPositionAt(QPoint(4, stock->height() / 2)) >= stock->cursorPosition())
+                return 0;
             Fail(played, QStringLiteral("the state"), stock_seen, ours_seen);
         }
         if (long_text && IsCharMove(a) && !OnCursorBoundary(ours->text(), ours->cursorPosition()))

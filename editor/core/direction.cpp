@@ -128,6 +128,22 @@ qsizetype StrongBefore(QStringView text, bool right_to_left, qsizetype at, qsize
     return -1;
 }
 
+namespace {
+
+// The last boundary between characters as shown at or before `at`, which
+// may lie inside a character (even inside a code point): a step back from
+// there may go past the character `at` is in, so the steps go on from one
+// before it.
+qsizetype BoundaryAtOrBefore(QStringView text, qsizetype at) {
+    qsizetype p = PreviousCharacter(text, at, Controls::kAsShown);
+    for (qsizetype next = NextCharacter(text, p, Controls::kAsShown); next <= at && next > p;
+         next = NextCharacter(text, p, Controls::kAsShown))
+        p = next;
+    return p;
+}
+
+} // namespace
+
 void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_run, qsizetype* from, qsizetype* to) {
     // An edge lies on a boundary between the characters as shown, so that
     // no character and no sequence is split, in any script; not
@@ -172,6 +188,14 @@ void WidenToSafeEdges(QStringView text, bool right_to_left, qsizetype longest_ru
             against = Against(right_to_left, d);
         *to += units;
     }
+    // An edge the bound stopped short lies where the bound fell, which in a
+    // long run of marks, emoji or flags need not be between characters (a
+    // flag's two halves pair from the run's start): it goes out to the next
+    // boundary as the whole text has them.
+    if (!IsCharacterBoundary(text, *from, Controls::kAsShown))
+        *from = BoundaryAtOrBefore(text, *from);
+    if (!IsCharacterBoundary(text, *to, Controls::kAsShown))
+        *to = NextCharacter(text, BoundaryAtOrBefore(text, *to), Controls::kAsShown);
     KeepPairsWhole(text, from, to);
 }
 
